@@ -8,6 +8,7 @@
 #include "monitor/startup.h"
 #include "platform/gui/doctemplate.h"
 #include "platform/message.h"
+#include "platform/resstring.h"
 #include "res/string_ids.h"
 #include "shell/commandids.h"
 #include "shell/productsupportdlg.h"
@@ -50,11 +51,15 @@ bool CCalvenorApp::InitInstance() {
   if (!RunsAlone(IDR_MONITORFRAME, "fenwardle", IDS_CONFIG_PROGRAM_RUNNING)) return false;
   // The company names the folder that "zvinfo.ini" and the settings share.
   m_strCompanyName = fw::ProgramCompanyName();
-  if (!fw::SelectMonitorLanguage(fw::MonitorInfoPath(m_strCompanyName), fw::GetProgramFolder()))
-    return false;
+  const std::string infoPath = fw::MonitorInfoPath(m_strCompanyName);
+  std::string languageError;
+  if (!fw::SelectMonitorLanguage(infoPath, fw::GetProgramFolder(), &languageError)) return false;
   m_bSearching = 0;
   SetRegistryKey(m_strCompanyName);
   fw::ApplyMonitorFirstRunDefaults(Profile());
+  if (!languageError.empty())
+    AfxMessageBox(FormatRes(IDS_LANGUAGE_NOT_READ, infoPath, languageError),
+                  MB_OK | MB_ICONEXCLAMATION);
   ReportProfileProblem();
 
   std::error_code ec;

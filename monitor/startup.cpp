@@ -10,17 +10,21 @@
 
 namespace fw {
 
-bool SelectMonitorLanguage(const std::string& iniPath, const std::string& programFolder) {
+bool SelectMonitorLanguage(const std::string& iniPath, const std::string& programFolder,
+                           std::string* readError) {
   CIniFile ini;
   std::string error;
-  if (!ini.Load(iniPath, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-  std::string language = ini.GetString("fenwardle", "language");
-  if (language.empty()) {
+  std::string language;
+  if (!ini.Load(iniPath, &error)) {
+    // What the file holds is not known: it stays as it is, and the user is told.
+    language = "english";
+    if (readError) *readError = error;
+  } else if (language = ini.GetString("fenwardle", "language"); language.empty()) {
     language = "english";
     ini.SetString("fenwardle", "language", language);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(iniPath).parent_path(), ec);
-    if (!ini.Save(&error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!ini.Save(&error, FolderSync::MayWait)) std::fprintf(stderr, "%s\n", error.c_str());
   }
   return UseLanguageLibrary(language, ProgramLanguageLibraryNames(), programFolder);
 }

@@ -66,6 +66,10 @@ int OpenRegularFile(const std::string& path, struct stat& st, std::string* error
     AppendNotAFile(error, path, st.st_mode);
     return -1;
   }
+  // A regular file from here on: reads wait for their data again. A network
+  // or user-space file system may otherwise answer a read with EAGAIN.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK))
+    (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
@@ -126,15 +130,39 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates "<path>.tmp-XXXXXX" with mode 0666 so that the kernel applies the
-// umask itself (changing the process-wide umask would race other threads).
-// The file is locked while it exists, which tells a later save that it is
-// not a leftover.
+std::string BaseOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The part of a temporary's name before its random letters: "<name>.tmp-",
+// the name cut short (at a character's start) where the whole would pass the
+// longest name the folder takes. Never past 255 bytes: file systems that count
+// UTF-16 units allow 255 of those, and no character takes fewer bytes.
+std::string TempPrefix(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  std::string base = BaseOf(path);
+  long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (most <= 0 || most > 255) most = 255;
+  const std::size_t room = static_cast<std::size_t>(most) - (sizeof kTempMark - 1) - kTempSuffixLen;
+  if (base.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
+  return base + kTempMark;
+}
+
+// Creates "<prefix>XXXXXX" beside the target with mode 0666 so that the
+// kernel applies the umask itself (changing the process-wide umask would race
+// other threads). The file is locked while it exists, which tells a later
+// save that it is not a leftover.
 int CreateTemp(const std::string& path, std::string* name) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string prefix = path.substr(0, path.rfind('/') + 1) + TempPrefix(path);
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = path + kTempMark;
+    std::string candidate = prefix;
     for (std::size_t i = 0; i < kTempSuffixLen; ++i)
       candidate += kChars[rd() % (sizeof kChars - 1)];
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -154,9 +182,7 @@ int CreateTemp(const std::string& path, std::string* name) {
 // is locked and stays.
 void RemoveStaleTemps(const std::string& path) {
   const std::string folder = FolderOf(path);
-  const std::string base =
-      path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const std::string prefix = base + kTempMark;
+  const std::string prefix = TempPrefix(path);
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* e = ::readdir(dir)) {
@@ -211,11 +237,12 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
-// The holds and the files written under them, waiting for their flush.
+// The holds and the folders of the files written under them, waiting for
+// their flush.
 struct SyncHolds {
   std::mutex mutex;
   int count = 0;
-  std::set<std::string> files;
+  std::set<std::string> folders;
 };
 
 SyncHolds& Holds() {
@@ -223,17 +250,19 @@ SyncHolds& Holds() {
   return holds;
 }
 
-bool SyncsHeld() {
-  std::lock_guard lock(Holds().mutex);
-  return Holds().count > 0;
-}
-
-// False when the last hold has ended since SyncsHeld: the caller flushes.
-bool DeferSync(const std::string& path) {
+// False when no hold lives: the caller flushes the folder itself.
+bool DeferFolderSync(const std::string& folder) {
   std::lock_guard lock(Holds().mutex);
   if (Holds().count == 0) return false;
-  Holds().files.insert(path);
+  Holds().folders.insert(folder);
   return true;
+}
+
+// Whether a failed change of owner or permissions says only that the file
+// system keeps none (a FAT stick, a user-space driver) or that this user may
+// not give the file away: the save goes on without them.
+bool KeepsNoOwnership(int err) {
+  return err == ENOSYS || err == EPERM || err == EOPNOTSUPP;
 }
 
 }  // namespace
@@ -244,26 +273,17 @@ CFileSyncHold::CFileSyncHold() {
 }
 
 CFileSyncHold::~CFileSyncHold() {
-  std::set<std::string> files;
+  std::set<std::string> folders;
   {
     std::lock_guard lock(Holds().mutex);
     if (--Holds().count > 0) return;
-    files.swap(Holds().files);
-  }
-  std::set<std::string> folders;
-  for (const std::string& path : files) {
-    // Replaced again or removed since: whatever is there now is flushed (and
-    // nothing waits on a FIFO put in its place).
-    if (int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-    folders.insert(FolderOf(path));
+    folders.swap(Holds().folders);
   }
   for (const std::string& folder : folders) SyncFolder(folder);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error,
+                     FolderSync folderSync) {
   std::string target;
   if (!FollowLinks(path, target, error)) return false;
   struct stat st {};
@@ -285,9 +305,21 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     ::unlink(tmp.c_str());
     return false;
   };
-  // Keep the permissions of the file being replaced; a new file keeps what
-  // the umask gave at creation.
-  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) return fail(IDS_FILE_CANNOT_SET_MODE);
+  if (exists) {
+    // The replacement belongs to whoever owned the file it replaces (a
+    // project saved once as root stays its engineer's), as far as this user
+    // may give it away: root both, others the group when they are in it. The
+    // owner goes first, as a change of owner clears set-id bits.
+    struct stat mine {};
+    if (::fstat(fd, &mine) == 0 && (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid)) {
+      const uid_t uid = mine.st_uid != st.st_uid && ::geteuid() == 0 ? st.st_uid : uid_t(-1);
+      if (::fchown(fd, uid, st.st_gid) != 0 && uid != uid_t(-1))
+        (void)::fchown(fd, uid_t(-1), st.st_gid);
+    }
+    // The permissions too; a new file keeps what the umask gave at creation.
+    if (::fchmod(fd, st.st_mode & 07777) != 0 && !KeepsNoOwnership(errno))
+      return fail(IDS_FILE_CANNOT_SET_MODE);
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -297,17 +329,15 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     }
     done += static_cast<std::size_t>(n);
   }
-  bool deferred = SyncsHeld();
-  if (!deferred && ::fsync(fd) != 0) return fail(IDS_FILE_CANNOT_FLUSH);
+  // The data reaches the disk before the name does: after a power loss the
+  // name gives either the old file or the whole new one, never an empty one.
+  if (::fsync(fd) != 0) return fail(IDS_FILE_CANNOT_FLUSH);
   if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(IDS_FILE_CANNOT_REPLACE);
-  if (deferred && !DeferSync(target)) {
-    deferred = false;
-    (void)::fsync(fd);  // the hold ended meanwhile and did not see this file
-  }
   // The lock goes with the close; the rename is made durable with the folder.
   const bool closed = ::close(fd) == 0;
   const int closeError = errno;
-  if (!deferred) SyncFolder(FolderOf(target));
+  const std::string folder = FolderOf(target);
+  if (folderSync == FolderSync::Now || !DeferFolderSync(folder)) SyncFolder(folder);
   if (!closed) {
     errno = closeError;
     AppendSysError(error, IDS_FILE_CANNOT_CLOSE, target);

@@ -23,20 +23,28 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{32} << 20;
 // without reading it. False with a message in *error.
 [[nodiscard]] bool CanReadFile(const std::string& path, std::string* error);
 
-// Writes a whole file through a temporary file in the same folder that is
-// flushed to disk and then renamed over the target, so a crash or a full disk
-// never leaves a half-written file: either the old file or the new one is there.
-// A symbolic link is followed to the file at the end of its chain, which is
-// replaced in its own folder, so the link stays; a link to no file makes the
-// file it names. A folder, a FIFO, a device or a socket is never replaced.
-[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes,
-                                   std::string* error);
+// When the flush of the folder that records a replaced file's new name may
+// happen: at once, or at the end of the last CFileSyncHold when one lives.
+enum class FolderSync { Now, MayWait };
 
-// While one of these lives, WriteFileAtomic still writes and renames at once
-// (readers see the new file) but leaves the wait for the disk to the end of
-// the last hold, which flushes every file written meanwhile and its folder.
-// A program's start holds them until its window is painted: the settings it
-// writes on the way need not keep the window from the screen.
+// Writes a whole file through a temporary file in the same folder that is
+// flushed to disk and then renamed over the target, so a crash, a power loss
+// or a full disk never leaves a half-written file: either the old file or the
+// new one is there. The new file takes the old one's permissions, and its
+// owner and group where this user may give them (a file system that keeps
+// none, such as a FAT stick, still takes the save). A symbolic link is
+// followed to the file at the end of its chain, which is replaced in its own
+// folder, so the link stays; a link to no file makes the file it names. A
+// folder, a FIFO, a device or a socket is never replaced.
+[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes,
+                                   std::string* error, FolderSync folderSync = FolderSync::Now);
+
+// While one of these lives, a write that allows it (FolderSync::MayWait)
+// flushes and renames its file at once but leaves the flush of the folder to
+// the end of the last hold. Until then a crash may bring back the old file,
+// never an empty one. A program's start holds them until its window is
+// painted: the settings it writes on the way need not keep the window from
+// the screen.
 class CFileSyncHold {
  public:
   CFileSyncHold();

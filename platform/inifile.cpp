@@ -122,12 +122,12 @@ std::string CIniFile::Encode() const {
   return out;
 }
 
-bool CIniFile::Save(std::string* error) const {
+bool CIniFile::Save(std::string* error, FolderSync folderSync) const {
   if (m_path.empty()) {
     AppendError(error, LoadResString(IDS_FILE_NO_NAME));
     return false;
   }
-  return WriteFileAtomic(m_path, Encode(), error);
+  return WriteFileAtomic(m_path, Encode(), error, folderSync);
 }
 
 bool CIniFile::SaveAs(const std::string& path, std::string* error) {

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/atomicfile.h"
+
 namespace fw {
 
 class CIniFile {
@@ -29,7 +31,8 @@ class CIniFile {
   // cp1252 form (so files stay readable by older readers) and those bytes do
   // not read as UTF-8, else UTF-8.
   std::string Encode() const;
-  [[nodiscard]] bool Save(std::string* error = nullptr) const;
+  [[nodiscard]] bool Save(std::string* error = nullptr,
+                          FolderSync folderSync = FolderSync::Now) const;
   [[nodiscard]] bool SaveAs(const std::string& path, std::string* error = nullptr);
 
   const std::string& path() const { return m_path; }

@@ -48,7 +48,8 @@ bool CProfile::Flush() {
   std::error_code ec;
   if (!m_folder.empty()) std::filesystem::create_directories(m_folder, ec);
   std::string error;
-  m_unsaved = !m_ini.Save(&error);
+  // Settings written while the program starts need not wait for their folder.
+  m_unsaved = !m_ini.Save(&error, FolderSync::MayWait);
   if (!m_unsaved) return true;
   m_lastError = std::move(error);
   m_failed = true;

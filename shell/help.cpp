@@ -1,8 +1,6 @@
 #include "shell/help.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/atomicfile.h"
 #include "platform/format.h"
 #include "platform/gui/services.h"
 #include "platform/message.h"
@@ -19,8 +17,9 @@ namespace {
 
 // Whether the page has an anchor for the context (id="ctx-20080" or name='ctx-20080').
 bool HasTopic(const std::string& path, unsigned context) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // A page that cannot be read (or a FIFO in its place) opens at its start.
+  std::string page;
+  if (!fw::ReadFileBytes(path, page, nullptr)) return false;
   const std::string topic = fw::FormatText("ctx-%x", context);
   return page.find('"' + topic + '"') != std::string::npos ||
          page.find('\'' + topic + '\'') != std::string::npos;

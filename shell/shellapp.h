@@ -52,6 +52,7 @@ class CShellApp : public CWinApp {
   std::uint32_t m_mainFrameHelpContext;
   CHelpFileService m_help;
   std::unique_ptr<CSwitchOpsWindows> m_switchOps;
-  // From the start until the main window is painted: no wait for the disk.
+  // From the start until the main window is painted: the settings' folder
+  // is flushed once, afterwards.
   std::unique_ptr<fw::CFileSyncHold> m_startSyncs;
 };

@@ -1,10 +1,9 @@
 #include "switch/srecord.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "platform/atomicfile.h"
 #include "platform/resstring.h"
 #include "platform/text.h"
 #include "res/string_ids.h"
@@ -118,23 +117,12 @@ bool ParseSRecords(std::string_view text, std::vector<SRecord>* records, std::st
 
 bool ReadSRecordFile(const std::string& path, std::vector<SRecord>* records, std::string* error) {
   records->clear();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) {
-    AppendError(error, FormatRes(IDS_SREC_READ_FAILED, std::strerror(errno)));
-    return false;
-  }
+  // Through the bounded reader: a FIFO or device chosen by mistake is refused
+  // at once instead of holding the update.
   std::string text;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-    text.append(buf, n);
-    if (text.size() > kMaxSRecordFileSize) {
-      AppendError(error, LoadResString(IDS_SREC_TOO_LARGE));
-      return false;
-    }
-  }
-  if (std::ferror(f.get())) {
-    AppendError(error, FormatRes(IDS_SREC_READ_FAILED, std::strerror(errno)));
+  if (!ReadFileBytes(path, text, nullptr, kMaxSRecordFileSize)) {
+    AppendError(error, errno == EFBIG ? LoadResString(IDS_SREC_TOO_LARGE)
+                                      : FormatRes(IDS_SREC_READ_FAILED, std::strerror(errno)));
     return false;
   }
   return ParseSRecords(text, records, error);

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <cctype>
-#include <fstream>
 
+#include "platform/atomicfile.h"
 #include "platform/format.h"
 #include "platform/gui/qtstring.h"
 #include "platform/gui/services.h"
@@ -281,18 +281,17 @@ void CEeromDebugDlg::StoreHexText(const std::string& text, int row) {
 }
 
 bool CEeromDebugDlg::SaveToFile(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
   // The same form as the description file, with the bytes as a third field:
   // a saved file can be read back as one.
+  std::string text;
   for (int row = 0; row < static_cast<int>(m_grid.Ranges().size()); ++row) {
     const CEeromRange& r = m_grid.Ranges()[static_cast<std::size_t>(row)];
     const std::string range = r.start == r.end ? fw::FormatText("$%04X", r.start)
                                                : fw::FormatText("$%04X-$%04X", r.start, r.end);
-    out << range << ",`" << r.name << "`," << m_grid.DataText(row) << "\r\n";
+    text += range + ",`" + r.name + "`," + m_grid.DataText(row) + "\r\n";
   }
-  out.flush();
-  return static_cast<bool>(out);
+  // Replaced whole or not at all: an earlier dump survives a failed save.
+  return fw::WriteFileAtomic(path, text, nullptr);
 }
 
 void CEeromDebugDlg::Save() {

@@ -1,15 +1,10 @@
 #include "tools/reportwriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
+#include "platform/atomicfile.h"
 #include "platform/format.h"
 #include "platform/resstring.h"
 #include "platform/text.h"
@@ -108,31 +103,10 @@ std::string CReportWriter::Build(int type, const std::string& date) const {
 
 bool CReportWriter::Write(const std::string& path, int type, const std::string& date,
                           std::string* error) const {
-  const std::string text = Build(type, date);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (error)
-      *error = fw::FormatText("%s\n\n%s: %s", LoadResString(IDS_FAILED_CREATE_FILE), path,
-                              std::strerror(errno));
-    return false;
-  }
-  int failure = 0;
-  for (std::size_t done = 0; done < text.size() && !failure;) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      failure = n < 0 ? errno : ENOSPC;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  if (!failure && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) failure = errno;
-  if (::close(fd) != 0 && !failure) failure = errno;
-  if (failure) {
-    // A report cut short would pass for a complete one.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-    if (error) *error = FormatRes(IDS_REPORT_WRITE_FAILED, path, std::strerror(failure));
-    return false;
-  }
-  return true;
+  // Replaced whole or not at all: a report cut short would pass for a
+  // complete one, and an earlier report with the name survives a failure.
+  std::string why;
+  if (fw::WriteFileAtomic(path, Build(type, date), &why)) return true;
+  if (error) *error = fw::FormatText("%s\n\n%s", LoadResString(IDS_FAILED_CREATE_FILE), why);
+  return false;
 }

@@ -72,12 +72,11 @@ TEST_F(Report, WriteFailuresAreReportedAndLeaveNoHalfReport) {
   std::string error;
   EXPECT_FALSE(writer.Write(dir.file("no/such/folder.csv"), CReportWriter::kCsv, "d", &error));
   EXPECT_NE(error.find("Failed to create the file."), std::string::npos) << error;
-  // A device that takes nothing: the disk is full.
+  // A device is no report: it is refused and left as it is.
   error.clear();
   EXPECT_FALSE(writer.Write("/dev/full", CReportWriter::kText, "d", &error));
-  EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
-  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
-  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_NE(error.find("/dev/full is a device"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 
@@ -16,6 +18,77 @@
 #include "platform/inifile.h"
 #include "platform/profile.h"
 #include "tests/common/test_util.h"
+
+// The disk as a save sees it: flushes and renames are recorded, and changes
+// of owner or mode fail as on a file system that keeps none.
+namespace disk {
+struct Event {
+  char kind;  // 'f' a file flushed, 'd' a folder flushed, 'r' a file renamed
+  ino_t inode;
+};
+std::vector<Event> events;
+std::string lastRenamed;
+bool watching = false;
+int ownershipError = 0, flushError = 0;
+
+template <class Fn>
+Fn Real(const char* name) {
+  return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+
+// Watches the disk for one test, and leaves it as it was after.
+struct Watch {
+  Watch() {
+    events.clear();
+    watching = true;
+  }
+  ~Watch() {
+    watching = false;
+    ownershipError = flushError = 0;
+  }
+  std::string Kinds() const {
+    std::string kinds;
+    for (const Event& e : events) kinds += e.kind;
+    return kinds;
+  }
+};
+}  // namespace disk
+
+extern "C" int fsync(int fd) {
+  struct stat st {};
+  if (disk::watching && ::fstat(fd, &st) == 0)
+    disk::events.push_back({S_ISDIR(st.st_mode) ? 'd' : 'f', st.st_ino});
+  if (disk::flushError) {
+    errno = disk::flushError;
+    return -1;
+  }
+  return disk::Real<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  struct stat st {};
+  if (disk::watching && ::lstat(from, &st) == 0) {
+    disk::events.push_back({'r', st.st_ino});
+    disk::lastRenamed = from;
+  }
+  return disk::Real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+  if (disk::ownershipError) {
+    errno = disk::ownershipError;
+    return -1;
+  }
+  return disk::Real<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+
+extern "C" int fchown(int fd, uid_t uid, gid_t gid) noexcept {
+  if (disk::ownershipError) {
+    errno = disk::ownershipError;
+    return -1;
+  }
+  return disk::Real<int (*)(int, uid_t, gid_t)>("fchown")(fd, uid, gid);
+}
 
 namespace fw {
 namespace {
@@ -337,6 +410,80 @@ TEST(IniFileIo, WhatIsNoRegularFileIsRefusedAtOnce) {
   std::string bytes;
   EXPECT_FALSE(ReadFileBytes("/proc/self/maps", bytes, nullptr, 16));
   EXPECT_EQ(errno, EFBIG);
+}
+
+// After a power loss the name gives the old file or the whole new one: the
+// new file is flushed before its rename, also while the program starts. Only
+// the settings' folder may wait for the end of the start.
+TEST(AtomicWrites, TheNewFileReachesTheDiskBeforeItsName) {
+  TempDir dir;
+  struct stat folder {};
+  ASSERT_EQ(::stat(dir.path().c_str(), &folder), 0);
+  disk::Watch watch;
+  {
+    CFileSyncHold startUp;
+    ASSERT_TRUE(WriteFileAtomic(dir.file("app.ini"), "[a]", nullptr, FolderSync::MayWait));
+    ASSERT_TRUE(WriteFileAtomic(dir.file("plant.zcf"), "[b]", nullptr));
+    ASSERT_EQ(watch.Kinds(), "frfrd");
+    for (std::size_t i : {0u, 2u}) EXPECT_EQ(disk::events[i].inode, disk::events[i + 1].inode);
+  }
+  EXPECT_EQ(watch.Kinds(), "frfrdd");
+  EXPECT_EQ(disk::events.back().inode, folder.st_ino);
+}
+
+// A file saved once by root stays its owner's; a stick that keeps no owners
+// or permissions still takes the save; a failed flush still refuses it.
+TEST(AtomicWrites, ASaveKeepsOwnerGroupAndModeWhereTheFileSystemCan) {
+  TempDir dir;
+  const std::string path = dir.file("p.zcf");
+  ASSERT_TRUE(WriteFileAtomic(path, "old", nullptr));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  struct stat st {};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+    ASSERT_TRUE(WriteFileAtomic(path, "root", nullptr));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, 4343u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  disk::Watch watch;
+  for (int err : {ENOSYS, EPERM, EOPNOTSUPP}) {
+    disk::ownershipError = err;
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomic(path, "stick", &error)) << error;
+  }
+  disk::ownershipError = 0;
+  disk::flushError = EIO;
+  std::string error, bytes;
+  EXPECT_FALSE(WriteFileAtomic(path, "lost", &error));
+  EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
+  ASSERT_TRUE(ReadFileBytes(path, bytes, nullptr));
+  EXPECT_EQ(bytes, "stick");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// A name of nearly the longest length (some 125 accented letters) saves again,
+// and a killed save's temporary beside it goes on the next save.
+TEST(AtomicWrites, TheLongestNamesSaveAgain) {
+  TempDir dir;
+  std::string name = "a";
+  for (int i = 0; i < 124; ++i) name += "\u00e9";
+  const std::string path = dir.file(name + ".zcf");
+  ASSERT_EQ(name.size() + 4, 253u);
+  disk::Watch watch;
+  for (const char* text : {"first", "again"}) {
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(path, text, &error)) << error;
+  }
+  const std::string leftover = disk::lastRenamed;
+  EXPECT_EQ(leftover.rfind(dir.path() + "/a\u00e9", 0), 0u) << leftover;
+  std::ofstream(leftover) << "killed";
+  ASSERT_TRUE(WriteFileAtomic(path, "third", nullptr));
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes, nullptr));
+  EXPECT_EQ(bytes, "third");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 // A setting written again with the value it has leaves the file as the user
