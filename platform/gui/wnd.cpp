@@ -48,6 +48,16 @@ const char* const kIdProperty = "fw_id";
 
 int g_dispatchDepth = 0;
 
+// The input message whose handlers are running (CWnd::GetCurrentMessage).
+const MSG* g_currentInput = nullptr;
+struct CurrentInput {
+  explicit CurrentInput(const MSG* m) : saved(std::exchange(g_currentInput, m)) {}
+  ~CurrentInput() { g_currentInput = saved; }
+  CurrentInput(const CurrentInput&) = delete;
+  CurrentInput& operator=(const CurrentInput&) = delete;
+  const MSG* saved;
+};
+
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   UINT f = 0;
   if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
@@ -90,6 +100,7 @@ CWnd* TypedInto(QWidget* w) {
 // PreTranslateMessage of the window and of each parent up to its top-level
 // window; true when one of them took the message.
 bool OfferKey(CWnd* target, MSG* m) {
+  const CurrentInput current(m);
   for (CWnd* c = target; c;) {
     QPointer<QWidget> peer = c->widget();
     if (c->PreTranslateMessage(m)) return true;
@@ -1221,6 +1232,11 @@ bool CWnd::PreTranslateMessage(MSG*) {
   return false;
 }
 
+const MSG* CWnd::GetCurrentMessage() {
+  static const MSG none;
+  return g_currentInput ? g_currentInput : &none;
+}
+
 LRESULT CWnd::Default() {
   if (m_current.fromQt) {
     m_current.defaultRequested = true;
@@ -1484,10 +1500,12 @@ void CWnd::OnCancelMode() {
 
 // ---- Qt events into messages ------------------------------------------------------------------
 
-bool CWnd::DispatchInput(UINT msg, WPARAM w, LPARAM l) {
+bool CWnd::DispatchInput(UINT msg, WPARAM w, LPARAM l, Qt::KeyboardModifiers mods) {
   // PreTranslateMessage on the target and its parents, then the handler.
   // Key messages had their turn on the key route (CKeyRoute) already.
   MSG m{m_peer.data(), msg, w, l};
+  m.keyModifiers = mods;
+  const CurrentInput current(&m);
   std::shared_ptr<bool> alive = m_alive;
   const bool key = msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN ||
                    msg == WM_SYSKEYUP || msg == WM_CHAR;
@@ -1553,7 +1571,8 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
         if (!*alive) return true;
         if (!set && own && m_peer) m_peer->unsetCursor();
       }
-      bool pass = DispatchInput(msg, MouseFlags(me->buttons(), me->modifiers()), l);
+      bool pass =
+          DispatchInput(msg, MouseFlags(me->buttons(), me->modifiers()), l, me->modifiers());
       if (!*alive) return true;
       if (own) return true;
       return !pass;
@@ -1566,7 +1585,7 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
       UINT flags = MouseFlags(we->buttons(), we->modifiers());
       bool pass =
           DispatchInput(WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<unsigned>(delta & 0xFFFF)),
-                        MAKELPARAM(g.x(), g.y()));
+                        MAKELPARAM(g.x(), g.y()), we->modifiers());
       return *alive ? (own || !pass) : true;
     }
     case QEvent::Leave: {
@@ -1615,7 +1634,7 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
       }
       const LPARAM l = KeyLParam(ke, press);
       QPointer<QWidget> peer = m_peer;
-      bool pass = DispatchInput(KeyMessage(ke, press), vk, l);
+      bool pass = DispatchInput(KeyMessage(ke, press), vk, l, ke->modifiers());
       if (!*alive || !peer) return true;
       if (press) {
         QString text = ke->text();
@@ -1626,7 +1645,8 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
           const bool taken =
               typedHere && CKeyRoute::OfferChar(this, static_cast<WPARAM>(ch), l, ke);
           if (!*alive || !peer) return true;
-          const bool passChar = !taken && DispatchInput(WM_CHAR, static_cast<WPARAM>(ch), l);
+          const bool passChar =
+              !taken && DispatchInput(WM_CHAR, static_cast<WPARAM>(ch), l, ke->modifiers());
           if (!*alive || !peer) return true;
           pass = pass && passChar;
         }

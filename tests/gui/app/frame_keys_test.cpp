@@ -205,9 +205,11 @@ TEST_F(FrameKeys, AWaitDropsTheFramesKeysToo) {
   EXPECT_EQ(OpenPopup(), nullptr);
 }
 
-// Tab and Shift+Tab go from one list to the other and stop on nothing else:
-// not on a list's own editor, which nobody sees while no edit is open.
-TEST_F(FrameKeys, TabGoesBetweenTheListsOnly) {
+// Tab and Shift+Tab walk a list's row from every cell, the drop lists among
+// them, and never leave it; F6 and Shift+F6 go from one list to the other.
+TEST_F(FrameKeys, TabStaysInAListAndF6GoesToTheOtherList) {
+  const int nord = Doc()->AddNewConfig("Ring Nord");
+  ASSERT_GE(nord, 0);
   ClickCellOf(Switches(), 0, 0);
   ASSERT_EQ(QApplication::focusWidget(), CellsOf(Switches()));
   auto where = [this] {
