@@ -280,28 +280,53 @@ class CWndHub : public QObject {
   void Focus(QWidget* old, QWidget* now) {
     // The menu bar's keyboard mode is a menu loop, not a change of focus:
     // the window that had the focus keeps it (an open editor stays open)
-    // unless the focus then goes somewhere else. On its way out of the mode
-    // the bar lets go of the focus before it gives it back.
+    // unless the focus then goes somewhere else.
     if (qobject_cast<QMenuBar*>(now)) {
       if (!m_inMenu) m_beforeMenu = old;
       m_inMenu = true;
       return;
     }
+    // The mode ends when the focus goes elsewhere, also to no window when
+    // the bar's window lost the activation (to another program or window):
+    // the window that had the focus before the menu loses it then, and takes
+    // it back when its window is active again, not the bar, which takes no
+    // key outside its mode. On its way out of the mode in an active window
+    // the bar lets go of the focus before it gives it back.
+    QPointer<QWidget> giveBack;
     if (m_inMenu) {
-      if (!now) return;
+      if (!now && old && old->window() == QApplication::activeWindow()) return;
       m_inMenu = false;
       old = m_beforeMenu;
       m_beforeMenu = nullptr;
+      if (old && (!now || now->window() != old->window())) giveBack = old;
       if (old == now) return;
     }
     CWnd* oldWnd = CWnd::FromHandle(old);
     CWnd* newWnd = CWnd::FromHandle(now);
-    if (oldWnd == newWnd) return;
-    QPointer<QWidget> oldPeer = oldWnd ? oldWnd->widget() : nullptr;
-    QPointer<QWidget> newPeer = newWnd ? newWnd->widget() : nullptr;
-    if (oldWnd) oldWnd->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(newPeer.data()));
-    newWnd = newPeer ? CWnd::FromHandlePermanent(newPeer) : nullptr;
-    if (newWnd) newWnd->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(oldPeer.data()));
+    if (oldWnd != newWnd) {
+      QPointer<QWidget> oldPeer = oldWnd ? oldWnd->widget() : nullptr;
+      QPointer<QWidget> newPeer = newWnd ? newWnd->widget() : nullptr;
+      if (oldWnd) oldWnd->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(newPeer.data()));
+      newWnd = newPeer ? CWnd::FromHandlePermanent(newPeer) : nullptr;
+      if (newWnd) newWnd->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(oldPeer.data()));
+    }
+    // After what the kill-focus started (an edit ends once the focus
+    // change is complete, and hides its editor).
+    if (giveBack)
+      QMetaObject::invokeMethod(
+          this, [giveBack] { KeepFocusFor(giveBack); }, Qt::QueuedConnection);
+  }
+
+  // Makes `w` (or, when it was hidden, the nearest window around it that
+  // takes the focus) the one its inactive window gives the focus to when it
+  // is active again.
+  static void KeepFocusFor(QWidget* w) {
+    if (!w) return;
+    QWidget* top = w->window();
+    if (top == QApplication::activeWindow()) return;
+    while (w && w != top && (!w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus))
+      w = w->parentWidget();
+    if (w && w != top) w->setFocus(Qt::OtherFocusReason);
   }
 
  public:
