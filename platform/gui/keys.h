@@ -44,7 +44,6 @@ inline constexpr unsigned VK_DECIMAL = 0x6E;
 inline constexpr unsigned VK_DIVIDE = 0x6F;
 inline constexpr unsigned VK_F1 = 0x70;
 inline constexpr unsigned VK_F4 = 0x73;
-inline constexpr unsigned VK_F6 = 0x75;
 inline constexpr unsigned VK_F10 = 0x79;
 inline constexpr unsigned VK_F12 = 0x7B;
 inline constexpr unsigned VK_F24 = 0x87;
