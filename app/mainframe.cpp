@@ -51,6 +51,8 @@ CMainFrame::CMainFrame() {
   });
   SetUpdateHandler(ID_AUTO_OPEN_LAST_FILE,
                    [this](CCmdUI* ui) { ui->SetCheck(m_bAutoOpen ? 1 : 0); });
+  SetCommandHandler(ID_NEXT_PANE, [this] { m_wndSplitter.ActivateNext(false); });
+  SetCommandHandler(ID_PREV_PANE, [this] { m_wndSplitter.ActivateNext(true); });
   SetCommandHandler(ID_HELP_GETTING_STARTED, [] {
     if (CWinApp* app = AfxGetApp()) app->WinHelp(0x1006E, HELP_CONTEXT);
   });

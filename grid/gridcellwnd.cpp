@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QRegion>
@@ -23,11 +22,9 @@ int TypeIndex(CGridCellValue& cell) {
   return cell.GridCellHasFlag(GridProp::CellType) ? cell.GridCellGetCellType() : 0;
 }
 
-bool ControlHeld() {
-  return QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
-}
-bool ShiftHeld() {
-  return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+// The modifiers of the key being handled, as it was typed.
+Qt::KeyboardModifiers KeyMods() {
+  return fw::ChordModifiers(CWnd::GetCurrentMessage()->keyModifiers);
 }
 
 // Keeps the region of the paint about to run (Qt paints inside it only), so
@@ -271,13 +268,12 @@ void CGridCellWnd::PassKeyToDialog(UINT vk) {
   QWidget* gridWidget = m_grid->widget();
   if (!gridWidget) return;
   if (vk == VK_TAB) {
-    fw::MoveTabFocus(m_grid, ShiftHeld());
+    fw::MoveTabFocus(m_grid, KeyMods().testFlag(Qt::ShiftModifier));
     return;
   }
   QWidget* top = gridWidget->window();
   if (!top || top == gridWidget) return;
-  QKeyEvent press(QEvent::KeyPress, vk == VK_ESCAPE ? Qt::Key_Escape : Qt::Key_Return,
-                  QGuiApplication::keyboardModifiers());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, KeyMods());
   QCoreApplication::sendEvent(top, &press);
 }
 
@@ -295,13 +291,36 @@ void CGridCellWnd::OnKeyDown(UINT vk, UINT, UINT) {
     m_grid->HelpFromKey();
     return;
   }
-  // Tab, Escape and an Enter nobody used belong to the dialog around the grid.
-  if (!processed && key == static_cast<int>(vk) &&
-      (vk == VK_TAB || vk == VK_ESCAPE || vk == VK_RETURN)) {
-    PassKeyToDialog(vk);
-    return;
+  if (!processed && key == static_cast<int>(vk)) {
+    // Enter belongs to the grid, used or not: it never presses a dialog's
+    // default button, which would end the dialog under the user's typing.
+    if (vk == VK_RETURN) return;
+    // Tab stays in a grid that keeps it; else it and Escape belong to the
+    // dialog around the grid.
+    const Qt::KeyboardModifiers mods = KeyMods();
+    if (vk == VK_TAB && m_grid->TabWithinGrid() &&
+        (mods | Qt::ShiftModifier) == Qt::ShiftModifier) {
+      (void)m_grid->TabStep(mods == Qt::ShiftModifier);
+      return;
+    }
+    if (vk == VK_TAB || vk == VK_ESCAPE) {
+      PassKeyToDialog(vk);
+      return;
+    }
   }
-  m_grid->HandleNavigationKey(key, ControlHeld());
+  m_grid->HandleNavigationKey(key, KeyMods().testFlag(Qt::ControlModifier));
+}
+
+void CGridCellWnd::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
+  // Alt+Down opens a drop list, as it opens a drop-down box; the cell type
+  // decides. Other Alt keys are the menu's.
+  auto& s = m_grid->Sheet();
+  if (vk == VK_DOWN && s.m_curCol >= 0 && s.m_curRow >= 0) {
+    int key = static_cast<int>(vk);
+    if (TypeOf(s.m_curCol, s.m_curRow, m_scratch)->HandleKeyDown(s.m_curCol, s.m_curRow, key))
+      return;
+  }
+  CWnd::OnSysKeyDown(vk, repeat, flags);
 }
 
 void CGridCellWnd::OnKeyUp(UINT vk, UINT, UINT) {

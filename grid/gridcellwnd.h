@@ -32,6 +32,7 @@ class CGridCellWnd : public CWnd {
   bool OnEraseBkgnd(CDC*) override { return true; }
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+  void OnSysKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;

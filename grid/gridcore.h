@@ -214,6 +214,14 @@ class CGridCore : public CGridHost {
   void HandleHScroll(int code, int pos);
   // Navigation of the cell area for a virtual key; returns whether it moved.
   int HandleNavigationKey(int vk, bool control);
+  // Tab in a grid that keeps it: one cell along the row, forward or back,
+  // round to the other end of the row at the last (first) one, as an
+  // edit's Tab goes on. Returns whether it moved.
+  int TabStep(bool back);
+  // Whether Tab and Shift+Tab move within the grid (TabStep) instead of to
+  // the window's next control: for a list that fills a window of its own.
+  void SetTabWithinGrid(bool on) { m_tabWithinGrid = on; }
+  bool TabWithinGrid() const { return m_tabWithinGrid; }
   // Adds wheel distance; scrolls three rows per whole notch reached.
   int HandleWheelDelta(int delta);
   // The rows-needed sequence for rows past the end (painting reached the last row).
@@ -481,6 +489,7 @@ class CGridCore : public CGridHost {
   int m_vbarLastMax = -2, m_vbarLastLocked = -2, m_vbarLastTop = -2;
   int m_hbarLastMax = -1, m_hbarLastLocked = -1, m_hbarLastLeft = -1;
   int m_wheelRest = 0;
+  bool m_tabWithinGrid = false;
   int m_layoutDepth = 0;
   int m_clientW = 0, m_clientH = 0;
   bool m_headless = false;

@@ -425,6 +425,17 @@ int CGridCore::HandleNavigationKey(int vk, bool control) {
   }
 }
 
+int CGridCore::TabStep(bool back) {
+  CGridSheetState& s = *m_sheet;
+  if (s.m_colCount <= 0 || s.m_curCol < 0 || s.m_curRow < 0) return 0;
+  int first = s.m_curCol, last = s.m_curCol;
+  int r1, r2;
+  (void)GetJoinBlock(s.m_curCol, s.m_curRow, first, r1, last, r2);
+  if (back ? first <= 0 : last >= s.m_colCount - 1)
+    return MoveToColumn(back ? s.m_colCount - 1 : 0) == kGridOk;
+  return KeyStep(GridAxis::kCols, back ? -1 : +1);
+}
+
 int CGridCore::HandleWheelDelta(int delta) {
   CGridSheetState& s = *m_sheet;
   // Fine wheels and touchpads send parts of a notch: add them up until a

@@ -139,7 +139,9 @@ void CGridDropList::OnKeyDown(UINT vk, UINT, UINT) {
     Close();
     return;
   }
-  if (vk == VK_RETURN) {
+  // F4 closes the list as it opened it, keeping the current entry.
+  if (vk == VK_RETURN ||
+      (vk == VK_F4 && fw::ChordModifiers(GetCurrentMessage()->keyModifiers) == Qt::NoModifier)) {
     ChooseSelected();
     return;
   }
@@ -151,8 +153,8 @@ void CGridDropList::OnKeyDown(UINT vk, UINT, UINT) {
 }
 
 void CGridDropList::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
-  // Alt+Up closes the list as Enter does, keeping the current entry.
-  if (vk == VK_UP) {
+  // Alt+Up or Alt+Down closes the list as Enter does, keeping the current entry.
+  if (vk == VK_UP || vk == VK_DOWN) {
     ChooseSelected();
     return;
   }

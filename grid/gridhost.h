@@ -54,7 +54,8 @@ class CGridHost : public CGridDataHost {
   virtual CPen* GetShadowPen() = 0;
   // Non-null while drawing for a printer.
   virtual const CGridPrintInfo* GetPrintInfo(CDC& /*dc*/) { return nullptr; }
-  virtual int GetModifierKeys() { return 0; }  // MK_SHIFT | MK_CONTROL
+  // MK_SHIFT, MK_CONTROL and MK_ALT of the key or click being handled.
+  virtual int GetModifierKeys() { return 0; }
   virtual bool IsEditing(int* /*col*/ = nullptr, int* /*row*/ = nullptr) { return false; }
   [[nodiscard]] virtual int MoveToCell(int col, int row) = 0;
   virtual QWidget* GetCellAreaWindow() { return nullptr; }

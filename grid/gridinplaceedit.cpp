@@ -1,7 +1,6 @@
 #include "grid/gridinplaceedit.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -13,11 +12,12 @@
 namespace {
 constexpr UINT kFinishMsg = WM_USER + 2;
 
+// Of the key being handled, as it was typed.
 bool ControlHeld() {
-  return QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+  return CWnd::GetCurrentMessage()->keyModifiers.testFlag(Qt::ControlModifier);
 }
 bool ShiftHeld() {
-  return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+  return CWnd::GetCurrentMessage()->keyModifiers.testFlag(Qt::ShiftModifier);
 }
 
 // The default editor's peer is a QPlainTextEdit, the masked editor's a

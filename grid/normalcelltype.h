@@ -84,6 +84,10 @@ class CNormalCellType {
   CFont* CellFont(CGridCellValue& cell) const;
   // Text of the cell as drawn: its label when the type draws labels.
   std::string DrawnText(CGridCellValue& cell) const;
+  // The keys that open a cell's list or press its button, as a drop-down
+  // box opens: Enter, Ctrl+Down, Alt+Down or F4. Clears the key and
+  // returns 1 for one of them, else 0.
+  int TakeDropDownKey(int& key) const;
 
   int m_textEdit = 1;
   int m_drawLabel = 0;
@@ -167,7 +171,7 @@ class CEllipsisCellType : public CNormalCellType {
   int GetEditRect(CRect& rect) override;
   int HandleLeftClick(int col, int row, int down, const CRect& rect, CPoint point) override;
   int HandleDoubleClick(int col, int row, const CRect& rect, CPoint point) override;
-  // Enter and Ctrl+Down press the button, as they open a drop list.
+  // The keys that open a drop list press the button.
   int HandleKeyDown(int col, int row, int& key) override;
   int HandleChar(int col, int row, int& ch) override;
   int HandleMouseMove(int col, int row, CPoint point, int keyFlags) override;

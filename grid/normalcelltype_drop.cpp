@@ -101,17 +101,23 @@ int CDropListCellType::HandleDoubleClick(int col, int row, const CRect& rect, CP
   return 0;
 }
 
-int CDropListCellType::HandleKeyDown(int col, int row, int& key) {
+int CNormalCellType::TakeDropDownKey(int& key) const {
   if (!m_grid) return 0;
-  const bool ctrl = (m_grid->GetModifierKeys() & MK_CONTROL) != 0;
-  if (key == VK_RETURN || (key == VK_DOWN && ctrl)) {
-    m_dropCol = col;
-    m_dropRow = row;
-    StartDropList();
-    key = 0;
-    return 1;
-  }
-  return 0;
+  const int mods = m_grid->GetModifierKeys() & (MK_SHIFT | MK_CONTROL | MK_ALT);
+  const bool drop = key == static_cast<int>(VK_RETURN) ||
+                    (key == static_cast<int>(VK_DOWN) && (mods == MK_CONTROL || mods == MK_ALT)) ||
+                    (key == static_cast<int>(VK_F4) && mods == 0);
+  if (!drop) return 0;
+  key = 0;
+  return 1;
+}
+
+int CDropListCellType::HandleKeyDown(int col, int row, int& key) {
+  if (!TakeDropDownKey(key)) return 0;
+  m_dropCol = col;
+  m_dropRow = row;
+  StartDropList();
+  return 1;
 }
 
 int CDropListCellType::HandleChar(int /*col*/, int /*row*/, int& ch) {

@@ -130,10 +130,7 @@ int CEllipsisCellType::HandleDoubleClick(int, int, const CRect&, CPoint) {
 }
 
 int CEllipsisCellType::HandleKeyDown(int col, int row, int& key) {
-  if (!m_grid) return 0;
-  const bool ctrl = (m_grid->GetModifierKeys() & MK_CONTROL) != 0;
-  if (key != VK_RETURN && !(key == VK_DOWN && ctrl)) return 0;
-  key = 0;
+  if (!TakeDropDownKey(key)) return 0;
   NotifyOwner(m_typeIndex, col, row, kCellEventButton, 0);
   return 1;
 }

@@ -1,7 +1,6 @@
 #include "grid/sheetgridctrl.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QWidget>
 
 #include "grid/gridcellwnd.h"
@@ -13,6 +12,7 @@
 #include "grid/gridscrollbar.h"
 #include "grid/gridtabwnd.h"
 #include "platform/gui/help.h"
+#include "platform/gui/propertysheet.h"
 #include "platform/message.h"
 #include "platform/resstring.h"
 #include "res/string_ids.h"
@@ -266,15 +266,12 @@ bool CSheetGridCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 bool CSheetGridCtrl::PreTranslateMessage(MSG* msg) {
   // Ctrl+Page Down / Page Up turn a grid's own sheets, as in a spreadsheet,
-  // before a dialog around the grid turns its pages with them. At the last
-  // (first) sheet the key does nothing.
-  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_NEXT || msg->wParam == VK_PRIOR) &&
-      (msg->keyModifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-          Qt::ControlModifier &&
-      m_tabs && m_tabs->Tabs().size() > 1) {
-    (void)m_tabs->StepTab(msg->wParam == VK_NEXT ? 1 : -1);  // false at the end: stays
+  // before a dialog around the grid turns its pages with them. Past the
+  // last (first) sheet the key goes on to the dialog, so the same key walks
+  // every sheet and then every page.
+  if (const int step = fw::CtrlPageKeyStep(*msg);
+      step != 0 && m_tabs && m_tabs->Tabs().size() > 1 && m_tabs->StepTab(step))
     return true;
-  }
   return CWnd::PreTranslateMessage(msg);
 }
 
@@ -467,10 +464,12 @@ QWidget* CSheetGridCtrl::GetCellAreaWindow() {
 }
 
 int CSheetGridCtrl::GetModifierKeys() {
-  Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+  // Those of the key or click being handled, as it was typed.
+  const Qt::KeyboardModifiers mods = fw::ChordModifiers(GetCurrentMessage()->keyModifiers);
   int flags = 0;
   if (mods & Qt::ShiftModifier) flags |= MK_SHIFT;
   if (mods & Qt::ControlModifier) flags |= MK_CONTROL;
+  if (mods & Qt::AltModifier) flags |= MK_ALT;
   return flags;
 }
 

@@ -51,7 +51,10 @@ class CMonitorColumn : public CGridColumnProvider {
 
 }  // namespace
 
-CMonitorSwitchGrid::CMonitorSwitchGrid() = default;
+CMonitorSwitchGrid::CMonitorSwitchGrid() {
+  // The window's only list: Tab walks its cells.
+  SetTabWithinGrid(true);
+}
 CMonitorSwitchGrid::~CMonitorSwitchGrid() = default;
 
 void CMonitorSwitchGrid::OnGridCreated() {

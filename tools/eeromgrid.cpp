@@ -1,7 +1,6 @@
 #include "tools/eeromgrid.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <algorithm>
@@ -100,7 +99,7 @@ void CEeromHexEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget())) {
       QTextCursor cursor = edit->textCursor();
       const int at = cursor.position();
-      const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+      const bool shift = GetCurrentMessage()->keyModifiers.testFlag(Qt::ShiftModifier);
       (void)cursor.movePosition(vk == VK_UP ? QTextCursor::Up : QTextCursor::Down,
                                 shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
       if (cursor.position() != at) {

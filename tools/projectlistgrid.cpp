@@ -11,7 +11,10 @@ constexpr std::int32_t kArrowDown = 0x20 | kMultiLine;
 constexpr int kSortAscending = 1, kSortDescending = 2;
 }  // namespace
 
-CProjectListGrid::CProjectListGrid(CWnd* owner) : m_owner(owner) {}
+CProjectListGrid::CProjectListGrid(CWnd* owner) : m_owner(owner) {
+  // The list fills its pane: Tab walks its cells, F6 goes to the other pane.
+  SetTabWithinGrid(true);
+}
 
 CProjectListGrid::~CProjectListGrid() = default;
 

@@ -819,6 +819,14 @@ QWidget* CListCtrl::CreatePeer(QWidget* parent, const CREATESTRUCT& cs) {
   return t;
 }
 
+LRESULT CListCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Enter belongs to the list, as to a grid: it never presses the default
+  // button of the dialog around it, which would close the dialog.
+  if (msg == WM_GETDLGCODE && wParam == VK_RETURN)
+    return CWnd::WindowProc(msg, wParam, lParam) | DLGC_WANTALLKEYS;
+  return CWnd::WindowProc(msg, wParam, lParam);
+}
+
 int CListCtrl::InsertColumn(int col, const std::string& heading, int format, int width, int) {
   auto* t = As<QTreeWidget>(this);
   if (!t || col < 0) return -1;

@@ -169,6 +169,7 @@ class CListCtrl : public CWnd {
 
  protected:
   QWidget* CreatePeer(QWidget* parent, const CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   unsigned m_extended = 0;

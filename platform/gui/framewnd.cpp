@@ -53,16 +53,6 @@ int QtKeyFromVirtualKey(unsigned vk) {
   }
 }
 
-// The window of a view that takes the keys: the view itself when Tab can
-// reach it, else the first window inside it that Tab reaches (the list a
-// view shows over its whole area).
-QWidget* KeyboardWindowOf(QWidget* view) {
-  if (!view || (view->focusPolicy() & Qt::TabFocus)) return view;
-  for (QWidget* w : view->findChildren<QWidget*>())
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) return w;
-  return view;
-}
-
 }  // namespace
 
 namespace fw {
@@ -73,6 +63,13 @@ void SetAppCommandTarget(CCmdTarget* target) {
 
 CCmdTarget* AppCommandTarget() {
   return g_appTarget;
+}
+
+QWidget* KeyboardWindowOf(QWidget* view) {
+  if (!view || (view->focusPolicy() & Qt::TabFocus)) return view;
+  for (QWidget* w : view->findChildren<QWidget*>())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) return w;
+  return view;
 }
 
 QKeySequence KeySequenceFromAccel(const CAccelEntry& entry) {
@@ -205,7 +202,7 @@ void CFrameWnd::FocusActivePane() {
   // now, which the focus needs.
   m_focusPaneOnShow = false;
   if (CWnd* view = GetActiveView())
-    if (QWidget* keys = KeyboardWindowOf(view->widget())) keys->setFocus(Qt::OtherFocusReason);
+    if (QWidget* keys = fw::KeyboardWindowOf(view->widget())) keys->setFocus(Qt::OtherFocusReason);
   // A program's first window is its active one, as the desktop makes it
   // where it can: the frame's accelerators and menu keys work only in an
   // active window, and a dialog's end gives the activation back only to a

@@ -53,6 +53,10 @@ void SetAppCommandTarget(CCmdTarget* target);
 CCmdTarget* AppCommandTarget();
 // The key an accelerator entry stands for (empty for none).
 QKeySequence KeySequenceFromAccel(const CAccelEntry& entry);
+// The window of a view that takes the keys: the view itself when Tab can
+// reach it, else the first window inside it that Tab reaches (the list a
+// view shows over its whole area).
+QWidget* KeyboardWindowOf(QWidget* view);
 }  // namespace fw
 
 class CFrameWnd : public CWnd {

@@ -1,6 +1,6 @@
 #include "platform/gui/keys.h"
 
-#include <QGuiApplication>
+#include <Qt>
 
 namespace fw {
 
@@ -109,24 +109,8 @@ int CharFromKey(unsigned vk, Qt::KeyboardModifiers modifiers, char32_t text) {
   return -1;
 }
 
+Qt::KeyboardModifiers ChordModifiers(Qt::KeyboardModifiers modifiers) {
+  return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 }  // namespace fw
-
-short GetKeyState(int vk) {
-  Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-  Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-  bool down = false;
-  switch (vk) {
-    case VK_SHIFT: down = mods & Qt::ShiftModifier; break;
-    case VK_CONTROL: down = mods & Qt::ControlModifier; break;
-    case VK_MENU: down = mods & Qt::AltModifier; break;
-    case VK_LBUTTON: down = buttons & Qt::LeftButton; break;
-    case VK_RBUTTON: down = buttons & Qt::RightButton; break;
-    case VK_MBUTTON: down = buttons & Qt::MiddleButton; break;
-    default: break;
-  }
-  return down ? static_cast<short>(0x8000) : 0;
-}
-
-short GetAsyncKeyState(int vk) {
-  return GetKeyState(vk);
-}

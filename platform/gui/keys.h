@@ -43,6 +43,7 @@ inline constexpr unsigned VK_SUBTRACT = 0x6D;
 inline constexpr unsigned VK_DECIMAL = 0x6E;
 inline constexpr unsigned VK_DIVIDE = 0x6F;
 inline constexpr unsigned VK_F1 = 0x70;
+inline constexpr unsigned VK_F4 = 0x73;
 inline constexpr unsigned VK_F10 = 0x79;
 inline constexpr unsigned VK_F12 = 0x7B;
 inline constexpr unsigned VK_F24 = 0x87;
@@ -71,8 +72,9 @@ unsigned VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 // combinations give none (they are menu keys).
 int CharFromKey(unsigned vk, Qt::KeyboardModifiers modifiers, char32_t text);
 
-}  // namespace fw
+// The modifiers that make a key a chord: Shift, Ctrl, Alt and Meta, without
+// the keypad flag. Chords compare whole: Ctrl+Shift+Page Down is not
+// Ctrl+Page Down.
+[[nodiscard]] Qt::KeyboardModifiers ChordModifiers(Qt::KeyboardModifiers modifiers);
 
-// State of a key or mouse button now: negative (bit 15 set) while down.
-short GetKeyState(int vk);
-short GetAsyncKeyState(int vk);
+}  // namespace fw

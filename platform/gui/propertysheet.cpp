@@ -477,15 +477,20 @@ void CPropertySheet::OnWizardFinish() {
 
 namespace fw {
 
-int PageStepOfKey(const MSG& msg) {
+int CtrlPageKeyStep(const MSG& msg) {
   // The modifiers the key was typed with: Ctrl may be up by the time a queued key is handled.
-  if (msg.message != WM_KEYDOWN || !(msg.keyModifiers & Qt::ControlModifier)) return 0;
-  switch (msg.wParam) {
-    case VK_TAB: return (msg.keyModifiers & Qt::ShiftModifier) ? -1 : 1;
-    case VK_NEXT: return 1;
-    case VK_PRIOR: return -1;
-    default: return 0;
-  }
+  if (msg.message != WM_KEYDOWN || ChordModifiers(msg.keyModifiers) != Qt::ControlModifier)
+    return 0;
+  return msg.wParam == VK_NEXT ? 1 : msg.wParam == VK_PRIOR ? -1 : 0;
+}
+
+int PageStepOfKey(const MSG& msg) {
+  if (const int step = CtrlPageKeyStep(msg)) return step;
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return 0;
+  const Qt::KeyboardModifiers mods = ChordModifiers(msg.keyModifiers);
+  return mods == Qt::ControlModifier                         ? 1
+         : mods == (Qt::ControlModifier | Qt::ShiftModifier) ? -1
+                                                             : 0;
 }
 
 bool PlaceOverControl(CWnd* dialog, int controlId,

@@ -179,9 +179,13 @@ namespace fw {
     CWnd* dialog, int controlId,
     const std::function<bool(CWnd* parent, const CRect& rect, int id)>& create);
 
+// Ctrl+Page Down (1) or Ctrl+Page Up (-1), typed with Ctrl alone, else 0:
+// what turns a grid's sheets and a tabbed window's pages alike. The
+// modifiers are read from the message, as the key was typed.
+[[nodiscard]] int CtrlPageKeyStep(const MSG& msg);
+
 // The page a key turns to from a tabbed window: 1 for Ctrl+Tab and
-// Ctrl+Page Down, -1 for Ctrl+Shift+Tab and Ctrl+Page Up, else 0. Ctrl is
-// read from the message, as the key was typed.
+// Ctrl+Page Down, -1 for Ctrl+Shift+Tab and Ctrl+Page Up, else 0.
 [[nodiscard]] int PageStepOfKey(const MSG& msg);
 
 }  // namespace fw

@@ -109,7 +109,21 @@ void CSplitterWnd::SetActivePane(int row, int col) {
   CWnd* pane = GetPane(row, col);
   if (!pane) return;
   if (CFrameWnd* frame = ParentFrame()) frame->SetActiveView(pane);
-  pane->SetFocus();
+  if (QWidget* keys = fw::KeyboardWindowOf(pane->widget())) keys->setFocus(Qt::OtherFocusReason);
+}
+
+void CSplitterWnd::ActivateNext(bool previous) {
+  const int count = m_rows * m_cols;
+  if (count == 0) return;
+  int row = 0, col = 0;
+  int at = GetActivePane(&row, &col) ? row * m_cols + col : (previous ? 0 : count - 1);
+  for (int i = 0; i < count; ++i) {
+    at = (at + (previous ? count - 1 : 1)) % count;
+    if (GetPane(at / m_cols, at % m_cols)) {
+      SetActivePane(at / m_cols, at % m_cols);
+      return;
+    }
+  }
 }
 
 void CSplitterWnd::GetColumnInfo(int col, int* current) const {

@@ -33,7 +33,13 @@ class CSplitterWnd : public CWnd {
   int IdFromRowCol(int row, int col) const { return AFX_IDW_PANE_FIRST + row * 16 + col; }
   // The pane that is the frame's active view; false when none is.
   bool GetActivePane(int* row, int* col) const;
+  // Makes the pane the frame's active view, with the keyboard in the window
+  // of it that takes the keys.
   void SetActivePane(int row, int col);
+  // The next pane (the previous one) in row order, round from the last to
+  // the first, becomes the active one: F6 and Shift+F6 (ID_NEXT_PANE,
+  // ID_PREV_PANE). With no active pane the first (the last) does.
+  void ActivateNext(bool previous = false);
   // Widths of the columns and heights of the rows as they are now.
   void GetColumnInfo(int col, int* current) const;
   void GetRowInfo(int row, int* current) const;

@@ -27,6 +27,8 @@ inline constexpr unsigned ID_HELP_USING = 0xE144;
 inline constexpr unsigned ID_CONTEXT_HELP = 0xE145;
 inline constexpr unsigned ID_HELP = 0xE146;
 inline constexpr unsigned ID_DEFAULT_HELP = 0xE147;
+inline constexpr unsigned ID_NEXT_PANE = 0xE150;
+inline constexpr unsigned ID_PREV_PANE = 0xE151;
 inline constexpr unsigned ID_VIEW_TOOLBAR = 0xE800;
 inline constexpr unsigned ID_VIEW_STATUS_BAR = 0xE801;
 

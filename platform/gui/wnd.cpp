@@ -48,6 +48,16 @@ const char* const kIdProperty = "fw_id";
 
 int g_dispatchDepth = 0;
 
+// The input message whose handlers are running (CWnd::GetCurrentMessage).
+const MSG* g_currentInput = nullptr;
+struct CurrentInput {
+  explicit CurrentInput(const MSG* m) : saved(std::exchange(g_currentInput, m)) {}
+  ~CurrentInput() { g_currentInput = saved; }
+  CurrentInput(const CurrentInput&) = delete;
+  CurrentInput& operator=(const CurrentInput&) = delete;
+  const MSG* saved;
+};
+
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   UINT f = 0;
   if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
@@ -90,6 +100,7 @@ CWnd* TypedInto(QWidget* w) {
 // PreTranslateMessage of the window and of each parent up to its top-level
 // window; true when one of them took the message.
 bool OfferKey(CWnd* target, MSG* m) {
+  const CurrentInput current(m);
   for (CWnd* c = target; c;) {
     QPointer<QWidget> peer = c->widget();
     if (c->PreTranslateMessage(m)) return true;
@@ -269,28 +280,53 @@ class CWndHub : public QObject {
   void Focus(QWidget* old, QWidget* now) {
     // The menu bar's keyboard mode is a menu loop, not a change of focus:
     // the window that had the focus keeps it (an open editor stays open)
-    // unless the focus then goes somewhere else. On its way out of the mode
-    // the bar lets go of the focus before it gives it back.
+    // unless the focus then goes somewhere else.
     if (qobject_cast<QMenuBar*>(now)) {
       if (!m_inMenu) m_beforeMenu = old;
       m_inMenu = true;
       return;
     }
+    // The mode ends when the focus goes elsewhere, also to no window when
+    // the bar's window lost the activation (to another program or window):
+    // the window that had the focus before the menu loses it then, and takes
+    // it back when its window is active again, not the bar, which takes no
+    // key outside its mode. On its way out of the mode in an active window
+    // the bar lets go of the focus before it gives it back.
+    QPointer<QWidget> giveBack;
     if (m_inMenu) {
-      if (!now) return;
+      if (!now && old && old->window() == QApplication::activeWindow()) return;
       m_inMenu = false;
       old = m_beforeMenu;
       m_beforeMenu = nullptr;
+      if (old && (!now || now->window() != old->window())) giveBack = old;
       if (old == now) return;
     }
     CWnd* oldWnd = CWnd::FromHandle(old);
     CWnd* newWnd = CWnd::FromHandle(now);
-    if (oldWnd == newWnd) return;
-    QPointer<QWidget> oldPeer = oldWnd ? oldWnd->widget() : nullptr;
-    QPointer<QWidget> newPeer = newWnd ? newWnd->widget() : nullptr;
-    if (oldWnd) oldWnd->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(newPeer.data()));
-    newWnd = newPeer ? CWnd::FromHandlePermanent(newPeer) : nullptr;
-    if (newWnd) newWnd->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(oldPeer.data()));
+    if (oldWnd != newWnd) {
+      QPointer<QWidget> oldPeer = oldWnd ? oldWnd->widget() : nullptr;
+      QPointer<QWidget> newPeer = newWnd ? newWnd->widget() : nullptr;
+      if (oldWnd) oldWnd->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(newPeer.data()));
+      newWnd = newPeer ? CWnd::FromHandlePermanent(newPeer) : nullptr;
+      if (newWnd) newWnd->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(oldPeer.data()));
+    }
+    // After what the kill-focus started (an edit ends once the focus
+    // change is complete, and hides its editor).
+    if (giveBack)
+      QMetaObject::invokeMethod(
+          this, [giveBack] { KeepFocusFor(giveBack); }, Qt::QueuedConnection);
+  }
+
+  // Makes `w` (or, when it was hidden, the nearest window around it that
+  // takes the focus) the one its inactive window gives the focus to when it
+  // is active again.
+  static void KeepFocusFor(QWidget* w) {
+    if (!w) return;
+    QWidget* top = w->window();
+    if (top == QApplication::activeWindow()) return;
+    while (w && w != top && (!w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus))
+      w = w->parentWidget();
+    if (w && w != top) w->setFocus(Qt::OtherFocusReason);
   }
 
  public:
@@ -1221,6 +1257,11 @@ bool CWnd::PreTranslateMessage(MSG*) {
   return false;
 }
 
+const MSG* CWnd::GetCurrentMessage() {
+  static const MSG none;
+  return g_currentInput ? g_currentInput : &none;
+}
+
 LRESULT CWnd::Default() {
   if (m_current.fromQt) {
     m_current.defaultRequested = true;
@@ -1484,10 +1525,12 @@ void CWnd::OnCancelMode() {
 
 // ---- Qt events into messages ------------------------------------------------------------------
 
-bool CWnd::DispatchInput(UINT msg, WPARAM w, LPARAM l) {
+bool CWnd::DispatchInput(UINT msg, WPARAM w, LPARAM l, Qt::KeyboardModifiers mods) {
   // PreTranslateMessage on the target and its parents, then the handler.
   // Key messages had their turn on the key route (CKeyRoute) already.
   MSG m{m_peer.data(), msg, w, l};
+  m.keyModifiers = mods;
+  const CurrentInput current(&m);
   std::shared_ptr<bool> alive = m_alive;
   const bool key = msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN ||
                    msg == WM_SYSKEYUP || msg == WM_CHAR;
@@ -1553,7 +1596,8 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
         if (!*alive) return true;
         if (!set && own && m_peer) m_peer->unsetCursor();
       }
-      bool pass = DispatchInput(msg, MouseFlags(me->buttons(), me->modifiers()), l);
+      bool pass =
+          DispatchInput(msg, MouseFlags(me->buttons(), me->modifiers()), l, me->modifiers());
       if (!*alive) return true;
       if (own) return true;
       return !pass;
@@ -1566,7 +1610,7 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
       UINT flags = MouseFlags(we->buttons(), we->modifiers());
       bool pass =
           DispatchInput(WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<unsigned>(delta & 0xFFFF)),
-                        MAKELPARAM(g.x(), g.y()));
+                        MAKELPARAM(g.x(), g.y()), we->modifiers());
       return *alive ? (own || !pass) : true;
     }
     case QEvent::Leave: {
@@ -1615,7 +1659,7 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
       }
       const LPARAM l = KeyLParam(ke, press);
       QPointer<QWidget> peer = m_peer;
-      bool pass = DispatchInput(KeyMessage(ke, press), vk, l);
+      bool pass = DispatchInput(KeyMessage(ke, press), vk, l, ke->modifiers());
       if (!*alive || !peer) return true;
       if (press) {
         QString text = ke->text();
@@ -1626,7 +1670,8 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
           const bool taken =
               typedHere && CKeyRoute::OfferChar(this, static_cast<WPARAM>(ch), l, ke);
           if (!*alive || !peer) return true;
-          const bool passChar = !taken && DispatchInput(WM_CHAR, static_cast<WPARAM>(ch), l);
+          const bool passChar =
+              !taken && DispatchInput(WM_CHAR, static_cast<WPARAM>(ch), l, ke->modifiers());
           if (!*alive || !peer) return true;
           pass = pass && passChar;
         }

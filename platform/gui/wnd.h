@@ -118,6 +118,7 @@ inline constexpr UINT MK_RBUTTON = 0x2;
 inline constexpr UINT MK_SHIFT = 0x4;
 inline constexpr UINT MK_CONTROL = 0x8;
 inline constexpr UINT MK_MBUTTON = 0x10;
+inline constexpr UINT MK_ALT = 0x20;
 inline constexpr UINT HTCLIENT = 1;
 inline constexpr UINT SIZE_RESTORED = 0;
 inline constexpr UINT SIZE_MINIMIZED = 1;
@@ -191,9 +192,9 @@ struct MSG {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  // Key messages: the modifier keys held when the key was typed. A message
-  // may be handled after they were let go, so read them here, not from the
-  // keyboard.
+  // Input messages: the modifier keys held when the key was typed (or the
+  // button pressed). A message may be handled after they were let go, so
+  // read them here, not from the keyboard.
   Qt::KeyboardModifiers keyModifiers = {};
 };
 
@@ -383,6 +384,10 @@ class CWnd : public CCmdTarget {
   // Called for every input message before it is dispatched, on the target
   // and then on each parent up to the top level; true swallows the message.
   virtual bool PreTranslateMessage(MSG* msg);
+  // The input message being handled (a key, a character, a mouse message
+  // from Qt), with the modifiers it was typed with; an empty message
+  // outside one. A handler reads the modifiers here, not from the keyboard.
+  static const MSG* GetCurrentMessage();
   // Whether this top-level window takes the key before the focused window
   // inside it sees it (a frame's accelerators and menu keys): such a key
   // wins over a window that wants all keys.
@@ -459,7 +464,7 @@ class CWnd : public CCmdTarget {
   void DetachPeer();
   void StoreStyle();
   bool HandleQtEvent(QObject* target, QEvent* e);
-  bool DispatchInput(UINT msg, WPARAM w, LPARAM l);
+  bool DispatchInput(UINT msg, WPARAM w, LPARAM l, Qt::KeyboardModifiers mods = {});
   void FireTimer(UINT_PTR id);
 
   QPointer<QWidget> m_peer;

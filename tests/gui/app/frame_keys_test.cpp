@@ -205,9 +205,11 @@ TEST_F(FrameKeys, AWaitDropsTheFramesKeysToo) {
   EXPECT_EQ(OpenPopup(), nullptr);
 }
 
-// Tab and Shift+Tab go from one list to the other and stop on nothing else:
-// not on a list's own editor, which nobody sees while no edit is open.
-TEST_F(FrameKeys, TabGoesBetweenTheListsOnly) {
+// Tab and Shift+Tab walk a list's row from every cell, the drop lists among
+// them, and never leave it; F6 and Shift+F6 go from one list to the other.
+TEST_F(FrameKeys, TabStaysInAListAndF6GoesToTheOtherList) {
+  const int nord = Doc()->AddNewConfig("Ring Nord");
+  ASSERT_GE(nord, 0);
   ClickCellOf(Switches(), 0, 0);
   ASSERT_EQ(QApplication::focusWidget(), CellsOf(Switches()));
   auto where = [this] {
@@ -216,17 +218,61 @@ TEST_F(FrameKeys, TabGoesBetweenTheListsOnly) {
     if (f == CellsOf(Configs())) return std::string("configurations");
     return std::string(f ? f->metaObject()->className() : "nothing");
   };
-  std::vector<std::string> seen;
+  std::vector<int> cols;
+  for (int i = 0; i < Switches().GetColumnTotal(); ++i) {
+    Key(Qt::Key_Tab);
+    cols.push_back(Switches().GetCurrentColumn());
+  }
   for (int i = 0; i < 2; ++i) {
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    cols.push_back(Switches().GetCurrentColumn());
+  }
+  EXPECT_EQ(cols, (std::vector<int>{1, 2, 3, 4, 0, 4, 3}));
+  EXPECT_EQ(where(), "switches");
+  Key(Qt::Key_Tab);  // from the configuration's drop list
+  EXPECT_EQ(where(), "switches");
+  Key(Qt::Key_9);  // typed into the switch list, it renames no configuration
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Doc()->GetStore().GetCount(), 1);
+  ASSERT_NE(Doc()->GetStore().GetAt(nord), nullptr);
+  EXPECT_EQ(Doc()->GetStore().GetAt(nord)->GetName(), "Ring Nord");
+  if (QApplication::focusWidget() != CellsOf(Switches())) Key(Qt::Key_Escape);
+
+  std::vector<std::string> seen;
+  for (Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier}) {
+    Key(Qt::Key_F6, mods);
     seen.push_back(where());
   }
-  for (int i = 0; i < 2; ++i) {
-    Key(Qt::Key_Tab);
-    seen.push_back(where());
-  }
-  EXPECT_EQ(seen,
-            (std::vector<std::string>{"configurations", "switches", "configurations", "switches"}));
+  Key(Qt::Key_Tab);
+  seen.push_back(where());
+  EXPECT_EQ(seen, (std::vector<std::string>{"configurations", "switches", "configurations",
+                                            "configurations"}));
+}
+
+// The program loses the activation while the menu bar has the keyboard: the
+// menu mode ends, the open editor with it (its text kept), and the list has
+// the keys when the window is active again.
+TEST_F(FrameKeys, LeavingTheProgramWithTheMenuBarActiveEndsTheMenuAndTheEdit) {
+  ClickCellOf(Configs(), 0, 0);
+  Key(Qt::Key_P);
+  ASSERT_TRUE(Configs().IsEditing());
+  Key(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(WaitFor([] { return OpenPopup() != nullptr; }, 2000));
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([] { return OpenPopup() == nullptr; }, 2000));
+  ASSERT_TRUE(Highlighted("&File"));
+  QWidget elsewhere;
+  elsewhere.resize(80, 40);
+  Activate(&elsewhere);
+  ASSERT_EQ(QApplication::activeWindow(), &elsewhere);
+  Drain();
+  EXPECT_FALSE(Configs().IsEditing());
+  EXPECT_EQ(Doc()->GetStore().GetCount(), 1);
+  elsewhere.hide();
+  Activate(Frame()->widget());
+  EXPECT_EQ(QApplication::focusWidget(), CellsOf(Configs()));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Configs().GetCurrentRow(), 1);
 }
 
 // Inside an open editor the clipboard and undo keys work on its text, not on

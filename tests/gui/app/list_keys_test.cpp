@@ -1,8 +1,8 @@
 // The switch list worked by keyboard alone, keys typed into the main window
-// as a user types them (through its QWindow): the drop lists open, move and
-// store by key, the Modbus cell opens its dialog, Shift+F10 opens either
-// list's context menu at its current cell, and typing into the empty last
-// row makes a switch.
+// as a user types them (through its QWindow): the drop lists open (by each
+// key that opens a drop-down box), move and store by key, the Modbus cell
+// opens its dialog, Shift+F10 opens either list's context menu at its
+// current cell, and typing into the empty last row makes a switch.
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
@@ -42,9 +42,9 @@ class ListKeys : public ShellTest {
     Drain();
   }
   bool ListOpen() { return Switches().DropList()->IsOpen(); }
-  void OpenList() {
-    Key(Qt::Key_Down, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor([&] { return ListOpen(); })) << "Ctrl+Down opened no list";
+  void OpenList(Qt::Key key = Qt::Key_Down, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+    Key(key, mods);
+    ASSERT_TRUE(WaitFor([&] { return ListOpen(); })) << "no list opened";
   }
   // The key runs a modal window or a menu; `seen` is asked about it once it
   // is up, and Escape typed into it closes it. True when `seen` said yes.
@@ -81,17 +81,18 @@ TEST_F(ListKeys, TheConfigurationDropListIsWorkedByKeys) {
   EXPECT_FALSE(ListOpen());
   EXPECT_EQ(ConfigOf(0), "Plant A");
 
-  // Two: the list opens on the value, Down moves to the other, Enter stores it.
+  // Two: the list opens on the value (F4 opens it too), Down moves to the
+  // other, Enter stores it.
   ASSERT_GE(Doc()->AddNewConfig("Plant B"), 0);
   Drain();
-  OpenList();
+  OpenList(Qt::Key_F4, Qt::NoModifier);
   Key(Qt::Key_Down);
   Key(Qt::Key_Return);
   EXPECT_FALSE(ListOpen());
   EXPECT_EQ(ConfigOf(0), "Plant B");
 
   // Escape leaves the value, and the list has the keys again.
-  OpenList();
+  OpenList(Qt::Key_Down, Qt::AltModifier);
   Key(Qt::Key_Up);
   Key(Qt::Key_Escape);
   EXPECT_FALSE(ListOpen());
@@ -108,6 +109,8 @@ TEST_F(ListKeys, TheModbusCellAndTheContextMenusOpenByKeys) {
   };
   EXPECT_TRUE(RunsModal(Qt::Key_Return, {}, modbus)) << "Enter";
   EXPECT_TRUE(RunsModal(Qt::Key_Down, Qt::ControlModifier, modbus)) << "Ctrl+Down";
+  EXPECT_TRUE(RunsModal(Qt::Key_Down, Qt::AltModifier, modbus)) << "Alt+Down";
+  EXPECT_TRUE(RunsModal(Qt::Key_F4, {}, modbus)) << "F4";
 
   // The menu opens where a right click on the current cell opens it.
   Key(Qt::Key_Home);
@@ -120,7 +123,7 @@ TEST_F(ListKeys, TheModbusCellAndTheContextMenusOpenByKeys) {
     };
   };
   EXPECT_TRUE(RunsModal(Qt::Key_F10, Qt::ShiftModifier, menuAt(Switches(), 7))) << "switches";
-  Key(Qt::Key_Tab);
+  Key(Qt::Key_F6);
   ASSERT_EQ(QApplication::focusWidget(), CellsOf(Configs()));
   EXPECT_TRUE(RunsModal(Qt::Key_F10, Qt::ShiftModifier, menuAt(Configs(), 3))) << "configs";
   EXPECT_EQ(QApplication::focusWidget(), CellsOf(Configs()));

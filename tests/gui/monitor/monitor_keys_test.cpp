@@ -67,11 +67,19 @@ TEST_F(MonitorKeys, TheFramesKeysWorkWhileTheListHasTheFocus) {
   EXPECT_EQ(MenuOf(Qt::Key_F), "&File");
   EXPECT_EQ(MenuOf(Qt::Key_S), "&Switch");
   EXPECT_EQ(QApplication::focusWidget(), Cells());
-  // The list's own keys stay with it.
+  // The list's own keys stay with it, Tab and Shift+Tab too: along the
+  // row, round at its ends.
   Key(Qt::Key_Down);
   EXPECT_EQ(Grid().GetCurrentRow(), 1);
   Key(Qt::Key_Up);
   EXPECT_EQ(Grid().GetCurrentRow(), 0);
+  std::vector<int> cols;
+  for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backtab}) {
+    Key(k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    cols.push_back(Grid().GetCurrentColumn());
+  }
+  EXPECT_EQ(cols, (std::vector<int>{1, 0, Grid().GetColumnTotal() - 1}));
+  EXPECT_EQ(QApplication::focusWidget(), Cells());
 }
 
 TEST_F(MonitorKeys, AfterTheStatusDialogTheListHasTheFocusAndTheNextKeyGoesOn) {

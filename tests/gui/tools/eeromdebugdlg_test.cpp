@@ -241,9 +241,10 @@ TEST_F(EeromDebugger, NeverWritesToEverySwitchAndReportsRefusedEntries) {
   EXPECT_FALSE(dlg.Grid().IsRowModified(3));
 }
 
-// The debugger sees Esc before the dialog does wherever the focus is: a
-// typed byte never written is not lost to a stray Esc on a button.
-TEST_F(EeromDebugger, EscWithAButtonFocusedKeepsTheDialogAndTheTypedValue) {
+// Enter belongs to the grid, and the debugger sees Esc before the dialog
+// does wherever the focus is: a typed byte never written is not lost to a
+// second Enter or a stray Esc on a button.
+TEST_F(EeromDebugger, EnterInTheGridAndEscKeepTheDialogAndTheTypedValue) {
   CEeromDebugDlg dlg;
   Open(dlg, MacText(0x11));
   messages->clear();
@@ -255,6 +256,11 @@ TEST_F(EeromDebugger, EscWithAButtonFocusedKeepsTheDialogAndTheTypedValue) {
   for (Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_Return}) QTest::keyClick(window, k);
   fwtest::Drain();
   ASSERT_TRUE(dlg.Grid().IsRowModified(2));
+  ASSERT_FALSE(dlg.Grid().IsEditing());
+  QTest::keyClick(window, Qt::Key_Return);  // no edit open
+  fwtest::Drain();
+  EXPECT_FALSE(dlg.ended());
+  EXPECT_EQ(QApplication::focusWidget(), Cells(dlg));
   Click(dlg, CEeromDebugDlg::kSetId);
   ASSERT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(CEeromDebugDlg::kSetId)->widget());
   QTest::keyClick(window, Qt::Key_Escape);

@@ -70,6 +70,13 @@ TEST_F(FindSwitches, ListsEverySwitchAndAddsTheSelectedOnes) {
   messages->clear();
 
   for (int r = 0; r < 3; ++r) list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+  // Enter typed into the list is the list's: it closes nothing and adds nothing.
+  fwtest::Activate(dlg.widget());
+  list.SetFocus();
+  QTest::keyClick(dlg.widget()->windowHandle(), Qt::Key_Return);
+  fwtest::Drain();
+  EXPECT_FALSE(dlg.ended());
+  EXPECT_EQ(doc.switches.GetCount(), 1);
   Click(dlg, CFindSwitchesDlg::kAddSelectedId);
   EXPECT_TRUE(dlg.IsWindowVisible());  // stays open
   // Alpha as found; Bravo under the project's name rule; the managed unit refused, by name.

@@ -259,7 +259,8 @@ TEST_F(NetMonitor, OldestErrorsGoFirst) {
 
 // The keyboard alone: Tab reads the window as the screen shows it (tab bar,
 // the list under it, the buttons left to right); Ctrl+Tab, Ctrl+Shift+Tab
-// and Ctrl+Page Down/Up turn the tabs and take the focus along.
+// and Ctrl+Page Down/Up turn the tabs and take the focus along; Enter in
+// the list closes nothing.
 TEST_F(NetMonitor, TabReadsTheWindowInOrderAndCtrlKeysTurnTheTabs) {
   CNetMonitorDlg dlg;
   ASSERT_TRUE(dlg.Create(CNetMonitorDlg::IDD));
@@ -274,9 +275,12 @@ TEST_F(NetMonitor, TabReadsTheWindowInOrderAndCtrlKeysTurnTheTabs) {
   EXPECT_EQ(walk(Qt::Key_Tab, {}, 4), (Ids{grid, help, IDCANCEL, tabs}));
   dlg.Grid().SetFocus();
   EXPECT_EQ(walk(Qt::Key_Tab, ctrl, 2), (Ids{errors, grid}));
+  EXPECT_EQ(walk(Qt::Key_Return, {}, 1), (Ids{grid}));  // the grid's: the window stays
   EXPECT_EQ(walk(Qt::Key_Backtab, ctrl | Qt::ShiftModifier, 1), (Ids{errors}));
   EXPECT_EQ(walk(Qt::Key_PageDown, ctrl, 1), (Ids{grid}));
   EXPECT_EQ(walk(Qt::Key_PageUp, ctrl, 1), (Ids{errors}));
+  EXPECT_EQ(walk(Qt::Key_Return, {}, 1), (Ids{errors}));  // the list's too
+  EXPECT_FALSE(dlg.ended());
   EXPECT_FALSE(dlg.Grid().IsWindowVisible());
   EXPECT_EQ(walk(Qt::Key_Backtab, Qt::ShiftModifier, 1), (Ids{tabs}));
 }

@@ -2,7 +2,7 @@
 // keys typed into the sheet's window open a drop list, move in it and store
 // the entry with Alt+Up; a box the stored entry raises comes once, after the
 // list has closed, and takes its keys. Ctrl+Page Down and Page Up turn the
-// sheets of a grid that has several, and the sheet's pages elsewhere.
+// sheets of a grid that has several, then the sheet's pages.
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -78,31 +78,54 @@ TEST_P(SheetDropListKeys, APortIsDisabledByKeys) {
     CPortSettingsGrid& ports = m_sheet.PortsPage().Grid();
     ASSERT_EQ(m_sheet.GetActivePage(), &m_sheet.PortsPage());
     ClickCell(ports, CPortSettingsGrid::kColAdmin, 0);
-    Key(Qt::Key_Down, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor([&] { return ports.DropList()->IsOpen(); })) << "no list opened";
-    Key(Qt::Key_Down);
-    Key(Qt::Key_Up, Qt::AltModifier);
-    EXPECT_FALSE(ports.DropList()->IsOpen());
-    EXPECT_EQ(m_sheet.GetConfig().GetPort(0)->admin, "Disabled");
+    // Each key that opens a drop-down box opens the list; Alt+Up, Alt+Down
+    // and F4 close it keeping the entry moved to.
+    using Chord = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+    const Chord opens[] = {{Qt::Key_Down, Qt::ControlModifier},
+                           {Qt::Key_Down, Qt::AltModifier},
+                           {Qt::Key_F4, Qt::NoModifier}};
+    const Chord closes[] = {{Qt::Key_Up, Qt::AltModifier},
+                            {Qt::Key_Down, Qt::AltModifier},
+                            {Qt::Key_F4, Qt::NoModifier}};
+    for (int i = 0; i < 3; ++i) {
+      Key(opens[i].first, opens[i].second);
+      ASSERT_TRUE(WaitFor([&] { return ports.DropList()->IsOpen(); })) << "no list opened " << i;
+      Key(i % 2 ? Qt::Key_Up : Qt::Key_Down);
+      Key(closes[i].first, closes[i].second);
+      EXPECT_FALSE(ports.DropList()->IsOpen()) << i;
+      EXPECT_EQ(m_sheet.GetConfig().GetPort(0)->admin, i % 2 ? "Enabled" : "Disabled") << i;
+    }
   });
 }
 
-TEST_P(SheetDropListKeys, CtrlPageKeysTurnTheSheetsOfAGridThatHasSeveral) {
+// Ctrl+Page Down walks the grid's sheets and then the pages, Ctrl+Page Up
+// back; Enter in a grid never ends the sheet.
+TEST_P(SheetDropListKeys, CtrlPageKeysTurnTheSheetsOfAGridAndThenThePages) {
   CPrioritySettingsGrid& grid = m_sheet.PrioritiesPage().Grid();
   RunSheet([&] {
     ShowPage(3);
-    ClickCell(grid, 1, CPrioritySettingsGrid::kPortRowOffset);
-    std::vector<int> sheets;
-    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}) {
-      Key(key, Qt::ControlModifier);
-      sheets.push_back(grid.GetSelectedSheet());
-    }
-    EXPECT_EQ(sheets, (std::vector<int>{1, 2, 2, 1})) << "stops at the last";
-    EXPECT_EQ(grid.TabWindow()->CurrentTab(), 1) << "the strip shows another";
-    EXPECT_EQ(m_sheet.GetActiveIndex(), 3);
-    // Ctrl+Tab turns the pages from a grid with sheets, Ctrl+Page Down from one without.
+    ClickCell(grid, 0, CPrioritySettingsGrid::kPortRowOffset);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(m_sheet.ended()) << "Enter in the grid ended the sheet";
+    // Ctrl with Shift is another key: it turns neither.
+    Key(Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(std::pair(grid.GetSelectedSheet(), m_sheet.GetActiveIndex()), std::pair(0, 3));
+    auto walk = [&](Qt::Key key) {
+      std::vector<std::pair<int, int>> seen;  // sheet, page
+      for (int i = 0; i < 3; ++i) {
+        Key(key, Qt::ControlModifier);
+        seen.emplace_back(grid.GetSelectedSheet(), m_sheet.GetActiveIndex());
+      }
+      return seen;
+    };
+    EXPECT_EQ(walk(Qt::Key_PageDown), (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {2, 4}}));
+    ShowPage(3);
+    EXPECT_EQ(grid.TabWindow()->CurrentTab(), 2) << "the strip shows another";
+    ClickCell(grid, 0, 0);
+    EXPECT_EQ(walk(Qt::Key_PageUp), (std::vector<std::pair<int, int>>{{1, 3}, {0, 3}, {0, 2}}));
+    // Ctrl+Tab turns the pages, Ctrl+Page Down from a grid without sheets too.
     Key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(m_sheet.GetActiveIndex(), 4);
+    EXPECT_EQ(m_sheet.GetActiveIndex(), 3);
     ShowPage(1);
     ClickCell(m_sheet.PortsPage().Grid(), CPortSettingsGrid::kColAdmin, 0);
     Key(Qt::Key_PageDown, Qt::ControlModifier);

@@ -66,8 +66,10 @@ TEST(MainWindowResources, EveryToolbarAndKeyCommandIsReachableFromItsMenu) {
     }
     const CAcceleratorTemplate* keys = eng->FindAccelerators(frame);
     ASSERT_NE(keys, nullptr);
+    // Help and the keys between the panes are keys only, as on the desktop.
     for (const CAccelEntry& e : keys->entries) {
-      if (e.command != ID_HELP && e.command != ID_CONTEXT_HELP) {
+      if (e.command != ID_HELP && e.command != ID_CONTEXT_HELP && e.command != ID_NEXT_PANE &&
+          e.command != ID_PREV_PANE) {
         EXPECT_TRUE(menu.count(e.command)) << "key command " << e.command;
       }
     }
