@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/gui/help.h"
@@ -65,8 +67,35 @@ class CDialogPeerAccess : public QDialog {
     if (!m_owner) return QDialog::accept();
     m_owner->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }
+  void showEvent(QShowEvent* e) override {
+    if (m_owner && !m_owner->m_modal) TakeInputDespiteOwner();
+    QDialog::showEvent(e);
+  }
 
  private:
+  // A modeless window shown while a modal dialog runs takes its input, as an
+  // owned window does while a modal dialog has disabled its owner: an
+  // operation's prompt or progress window, whatever it is owned by. Qt holds
+  // back every window whose parent the modal one is not, so for as long as
+  // the modal one is up it is this window's parent to the window system.
+  void TakeInputDespiteOwner() {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* window = windowHandle();
+    QWindow* modalWindow = modal ? modal->windowHandle() : nullptr;
+    if (!window || !modalWindow || modalWindow == window ||
+        modalWindow->isAncestorOf(window, QWindow::IncludeTransients))
+      return;
+    QPointer<QWindow> owner = window->transientParent();
+    window->setTransientParent(modalWindow);
+    connect(
+        modalWindow, &QWindow::visibleChanged, window,
+        [window, modalWindow, owner](bool visible) {
+          if (!visible && window->transientParent() == modalWindow)
+            window->setTransientParent(owner);
+        },
+        Qt::SingleShotConnection);
+  }
+
   CDialog* m_owner;
 };
 
