@@ -71,6 +71,10 @@ class CDialogPeerAccess : public QDialog {
     if (m_owner && !m_owner->m_modal) TakeInputDespiteOwner();
     QDialog::showEvent(e);
   }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange && isWindow()) KeepLookWhileDisabled(!isEnabled());
+    QDialog::changeEvent(e);
+  }
 
  private:
   // A modeless window shown while a modal dialog runs takes its input, as an
@@ -96,7 +100,40 @@ class CDialogPeerAccess : public QDialog {
         Qt::SingleShotConnection);
   }
 
+  // A dialog disabled as a whole while it works takes no input but looks as
+  // before, so that its status line stays readable: its controls are not
+  // disabled themselves. Those that are keep their greyed look.
+  void KeepLookWhileDisabled(bool disabled) {
+    if (disabled == m_lookKept) return;
+    m_lookKept = disabled;
+    if (!disabled) {
+      for (const QPointer<QWidget>& w : m_greyed)
+        if (w) w->setPalette(QPalette());
+      m_greyed.clear();
+      setPalette(m_ownPalette ? *m_ownPalette : QPalette());
+      return;
+    }
+    m_ownPalette.reset();
+    if (testAttribute(Qt::WA_SetPalette)) m_ownPalette = palette();
+    QPalette usual = palette();
+    usual.setResolveMask(~QPalette::ResolveMask(0));
+    for (QWidget* w : findChildren<QWidget*>())
+      if (w->testAttribute(Qt::WA_ForceDisabled) && !w->testAttribute(Qt::WA_SetPalette)) {
+        w->setPalette(usual);
+        m_greyed.emplace_back(w);
+      }
+    QPalette look = usual;
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+      const auto role = static_cast<QPalette::ColorRole>(r);
+      look.setBrush(QPalette::Disabled, role, usual.brush(QPalette::Active, role));
+    }
+    setPalette(look);
+  }
+
   CDialog* m_owner;
+  bool m_lookKept = false;
+  std::optional<QPalette> m_ownPalette;
+  std::vector<QPointer<QWidget>> m_greyed;
 };
 
 // ---- data exchange ------------------------------------------------------------

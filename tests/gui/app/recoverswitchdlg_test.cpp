@@ -135,6 +135,11 @@ TEST_F(RecoverSwitch, CancelOrEscOnThePowerCyclePromptSendsNothingMore) {
   ASSERT_TRUE(
       main.CreateEx(0, "", "Main", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
   fwtest::Activate(main.widget());
+  int mainClicks = 0;
+  main.SetMessageHandler(WM_LBUTTONDOWN, [&](WPARAM, LPARAM) {
+    ++mainClicks;
+    return LRESULT(0);
+  });
   auto ops = StartSwitchOperations(&main, 0);
   for (const bool esc : {false, true}) {
     CRecoverSwitchDlg modal(&main);
@@ -152,6 +157,7 @@ TEST_F(RecoverSwitch, CancelOrEscOnThePowerCyclePromptSendsNothingMore) {
       core.knobs().drop_all = false;
       core.PowerCycle(clock.Now());
       seenAtCancel = core.requests_seen();
+      fwtest::ClickThroughWindow(main.widget());  // held back by the dialog
       if (esc)  // typed into the window that has the focus: the new prompt
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
       else
@@ -170,6 +176,7 @@ TEST_F(RecoverSwitch, CancelOrEscOnThePowerCyclePromptSendsNothingMore) {
     EXPECT_TRUE(core.eerom() == before);
     EXPECT_TRUE(Texts().empty());
   }
+  EXPECT_EQ(mainClicks, 0);
 }
 
 // The dialog's clock; the long wait after the restart is where the switch is lost.
@@ -202,6 +209,24 @@ TEST_F(RecoverSwitch, ASwitchThatDoesNotComeBackLeavesTheDialogOpen) {
   ExpectFactoryAreas();
   EXPECT_FALSE(dlg.ended());
   EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), told);
+}
+
+// The dialog takes no input while it works, yet its status line reads as
+// when it is idle: through the long wait after the restart the user sees it.
+TEST_F(RecoverSwitch, WhileItWorksTheStatusLineReadsAsUsual) {
+  QImage working;
+  CWatchedClock watched(clock, [&](std::uint32_t ms) {
+    if (ms != CRecoverSwitchDlg::kRestartWaitMs) return;
+    EXPECT_FALSE(dlg.IsWindowEnabled());
+    working = dlg.GetDlgItem(CRecoverSwitchDlg::kStatusId)->widget()->grab().toImage();
+  });
+  SetToolCommEnv(CToolCommEnv{&capture, &watched, &clock, nullptr});
+  Open(1);
+  RecoverNow();
+  ASSERT_FALSE(working.isNull());
+  EXPECT_TRUE(dlg.IsWindowEnabled());
+  dlg.SetDlgItemText(CRecoverSwitchDlg::kStatusId, "Resetting switch...");
+  EXPECT_TRUE(dlg.GetDlgItem(CRecoverSwitchDlg::kStatusId)->widget()->grab().toImage() == working);
 }
 
 TEST_F(RecoverSwitch, RefusedWritesAreShownWithTheSwitchesWords) {
