@@ -86,8 +86,10 @@ class CDialogPeerAccess : public QDialog {
     QWidget* modal = QApplication::activeModalWidget();
     QWindow* window = windowHandle();
     QWindow* modalWindow = modal ? modal->windowHandle() : nullptr;
+    // Nothing to do for the modal one's own windows, nor for its owner.
     if (!window || !modalWindow || modalWindow == window ||
-        modalWindow->isAncestorOf(window, QWindow::IncludeTransients))
+        modalWindow->isAncestorOf(window, QWindow::IncludeTransients) ||
+        window->isAncestorOf(modalWindow, QWindow::IncludeTransients))
       return;
     QPointer<QWindow> owner = window->transientParent();
     window->setTransientParent(modalWindow);
