@@ -68,8 +68,23 @@ class CDialogPeerAccess : public QDialog {
     m_owner->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }
   void showEvent(QShowEvent* e) override {
-    if (m_owner && !m_owner->m_modal) TakeInputDespiteOwner();
+    // It comes up active, as a new window in front does, so that the keys go
+    // to it: asked for once it is on the screen.
+    if (m_owner && !m_owner->m_modal && TakeInputDespiteOwner()) {
+      m_activateWhenExposed = true;
+      windowHandle()->installEventFilter(this);
+    }
     QDialog::showEvent(e);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    QWindow* window = windowHandle();
+    if (m_activateWhenExposed && watched == window && e->type() == QEvent::Expose &&
+        window->isExposed()) {
+      m_activateWhenExposed = false;
+      window->removeEventFilter(this);
+      window->requestActivate();
+    }
+    return QDialog::eventFilter(watched, e);
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::EnabledChange && isWindow()) KeepLookWhileDisabled(!isEnabled());
@@ -82,15 +97,16 @@ class CDialogPeerAccess : public QDialog {
   // operation's prompt or progress window, whatever it is owned by. Qt holds
   // back every window whose parent the modal one is not, so for as long as
   // the modal one is up it is this window's parent to the window system.
-  void TakeInputDespiteOwner() {
+  // True when a modal dialog runs and this window takes input beside it.
+  bool TakeInputDespiteOwner() {
     QWidget* modal = QApplication::activeModalWidget();
     QWindow* window = windowHandle();
     QWindow* modalWindow = modal ? modal->windowHandle() : nullptr;
-    // Nothing to do for the modal one's own windows, nor for its owner.
+    // Nothing to do for its own modal dialog.
     if (!window || !modalWindow || modalWindow == window ||
-        modalWindow->isAncestorOf(window, QWindow::IncludeTransients) ||
         window->isAncestorOf(modalWindow, QWindow::IncludeTransients))
-      return;
+      return false;
+    if (modalWindow->isAncestorOf(window, QWindow::IncludeTransients)) return true;
     QPointer<QWindow> owner = window->transientParent();
     window->setTransientParent(modalWindow);
     connect(
@@ -100,6 +116,7 @@ class CDialogPeerAccess : public QDialog {
             window->setTransientParent(owner);
         },
         Qt::SingleShotConnection);
+    return true;
   }
 
   // A dialog disabled as a whole while it works takes no input but looks as
@@ -134,6 +151,7 @@ class CDialogPeerAccess : public QDialog {
 
   CDialog* m_owner;
   bool m_lookKept = false;
+  bool m_activateWhenExposed = false;
   std::optional<QPalette> m_ownPalette;
   std::vector<QPointer<QWidget>> m_greyed;
 };

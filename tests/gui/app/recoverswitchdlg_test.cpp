@@ -154,11 +154,13 @@ TEST_F(RecoverSwitch, CancelOrEscOnThePowerCyclePromptSendsNothingMore) {
     QObject::connect(&user, &QTimer::timeout, [&] {
       CCyclePowerDlg* prompt = fwtest::VisibleWindow<CCyclePowerDlg>();
       if (!prompt || seenAtCancel >= 0) return;
+      // The keys go where the focus is: the prompt comes up with it.
+      if (esc && QGuiApplication::focusWindow() != prompt->widget()->windowHandle()) return;
       core.knobs().drop_all = false;
       core.PowerCycle(clock.Now());
       seenAtCancel = core.requests_seen();
       fwtest::ClickThroughWindow(main.widget());  // held back by the dialog
-      if (esc)  // typed into the window that has the focus: the new prompt
+      if (esc)
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
       else
         fwtest::ClickThroughWindow(prompt->GetDlgItem(IDCANCEL)->widget());
@@ -171,7 +173,7 @@ TEST_F(RecoverSwitch, CancelOrEscOnThePowerCyclePromptSendsNothingMore) {
       if (!modal.ended()) modal.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(modal.DoModal(), IDOK);
-    EXPECT_GE(seenAtCancel, 0) << "no prompt";
+    EXPECT_GE(seenAtCancel, 0) << "no prompt, or none with the focus";
     EXPECT_EQ(core.requests_seen(), seenAtCancel) << (esc ? "Esc" : "Cancel");
     EXPECT_TRUE(core.eerom() == before);
     EXPECT_TRUE(Texts().empty());
