@@ -128,9 +128,11 @@ bool CRecoverSwitchDlg::Recover(CSwitchDiscovery& comm, std::string* outcome) {
   const int entered = comm.CommEnterBootMonitor(&error);
   BringWindowToTop();
   if (entered != kCommOk) {
-    // Also a cancelled prompt or a switch that never entered its boot
-    // monitor: nothing was written.
     comm.CommClose();
+    // The prompt was cancelled, or the switch never entered its boot monitor
+    // while the prompt asked for it: nothing was written and the prompt said
+    // all there was to say.
+    if (entered == kCommRefused) return true;
     Fail(unreachable, outcome);
     return false;
   }

@@ -39,6 +39,22 @@ inline void Activate(QWidget* w) {
   WaitFor([w] { return QApplication::activeWindow() == w; }, 1000);
 }
 
+// Clicks the control where the user does: through its top-level window, so
+// that whatever holds that window's input back (a modal dialog) applies.
+inline void ClickThroughWindow(QWidget* control) {
+  QWidget* top = control->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                    control->mapTo(top, control->rect().center()));
+}
+
+// The visible top-level window that is a T, if there is one.
+template <class T>
+T* VisibleWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = dynamic_cast<T*>(CWnd::FromHandlePermanent(w)); t && w->isVisible()) return t;
+  return nullptr;
+}
+
 // Types the key count times into the window (as a user types it) and gives
 // the id of the control that has the focus after each: the focus window's,
 // or, given `controlsOf`, that of its child the focus is in (a grid's cells

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -12,10 +13,13 @@
 #include "gui_helpers.h"
 #include "platform/gui/help.h"
 #include "platform/message.h"
+#include "shell/switchopswindows.h"
 #include "switch/switchdiscovery.h"
 #include "tests/common/languages.h"
 #include "tests/unit/switch/ops_fixture.h"
 #include "textfit_check.h"
+#include "tools/cyclepowerdlg.h"
+#include "tools/opsoperationui.h"
 #include "tools/toolcomm.h"
 
 namespace {
@@ -110,17 +114,71 @@ TEST_F(RecoverSwitch, WithoutItsIdentityEveryPortIsCopperAndTheDialogSaysSo) {
   EXPECT_TRUE(dlg.IsWindowEnabled());
 }
 
-TEST_F(RecoverSwitch, ASwitchThatNeverEntersItsBootMonitorIsAFailure) {
+// The prompt asked for a power cycle all along; the dialog ends without a word.
+TEST_F(RecoverSwitch, ASwitchThatNeverEntersItsBootMonitorGetsNothing) {
   core.knobs().drop_all = true;
   Open(1);
   RecoverNow();
-  const std::string told =
-      "Unable to initiate communications with a switch using MAC address <02:4B:33:10:00:07>";
-  EXPECT_EQ(Texts(), std::vector<std::string>{told});
-  EXPECT_FALSE(dlg.ended());
-  EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), told);
-  EXPECT_TRUE(dlg.IsWindowEnabled());
-  EXPECT_EQ(core.eerom(), before);
+  EXPECT_TRUE(Texts().empty()) << Texts()[0];
+  EXPECT_TRUE(dlg.ended());
+  EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), "");
+  EXPECT_TRUE(core.eerom() == before);
+}
+
+// The switch does not answer, so the prompt asks for a power cycle. The user
+// cycles the unit and yet presses Cancel, or Esc, on the prompt while the
+// dialog runs modally: nothing more goes to the switch. The prompt is owned
+// by the main window, which the dialog holds back, or by the dialog itself,
+// disabled while it works.
+TEST_F(RecoverSwitch, CancelOrEscOnThePowerCyclePromptSendsNothingMore) {
+  CWnd main;
+  ASSERT_TRUE(
+      main.CreateEx(0, "", "Main", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  fwtest::Activate(main.widget());
+  int mainClicks = 0;
+  main.SetMessageHandler(WM_LBUTTONDOWN, [&](WPARAM, LPARAM) {
+    ++mainClicks;
+    return LRESULT(0);
+  });
+  auto ops = StartSwitchOperations(&main, 0);
+  for (const bool esc : {false, true}) {
+    CRecoverSwitchDlg modal(&main);
+    modal.m_strMac = kMacText;
+    if (esc)
+      cswitchcomm::SetDefaultCyclePowerPromptFactory(
+          [&modal] { return MakeOpsCyclePowerPrompt(&modal); });
+    core.knobs().drop_all = true;
+    core.SetBootMonitor(false);
+    int seenAtCancel = -1;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      CCyclePowerDlg* prompt = fwtest::VisibleWindow<CCyclePowerDlg>();
+      if (!prompt || seenAtCancel >= 0) return;
+      // The keys go where the focus is: the prompt comes up with it.
+      if (esc && QGuiApplication::focusWindow() != prompt->widget()->windowHandle()) return;
+      core.knobs().drop_all = false;
+      core.PowerCycle(clock.Now());
+      seenAtCancel = core.requests_seen();
+      fwtest::ClickThroughWindow(main.widget());  // held back by the dialog
+      if (esc)
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+      else
+        fwtest::ClickThroughWindow(prompt->GetDlgItem(IDCANCEL)->widget());
+    });
+    user.start(10);
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(fwtest::WaitFor([&] { return modal.IsWindowVisible(); }));
+      modal.m_devices.SetCurSel(1);
+      fwtest::ClickThroughWindow(modal.GetDlgItem(IDOK)->widget());
+      if (!modal.ended()) modal.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    EXPECT_GE(seenAtCancel, 0) << "no prompt, or none with the focus";
+    EXPECT_EQ(core.requests_seen(), seenAtCancel) << (esc ? "Esc" : "Cancel");
+    EXPECT_TRUE(core.eerom() == before);
+    EXPECT_TRUE(Texts().empty());
+  }
+  EXPECT_EQ(mainClicks, 0);
 }
 
 // The dialog's clock; the long wait after the restart is where the switch is lost.
@@ -153,6 +211,24 @@ TEST_F(RecoverSwitch, ASwitchThatDoesNotComeBackLeavesTheDialogOpen) {
   ExpectFactoryAreas();
   EXPECT_FALSE(dlg.ended());
   EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), told);
+}
+
+// The dialog takes no input while it works, yet its status line reads as
+// when it is idle: through the long wait after the restart the user sees it.
+TEST_F(RecoverSwitch, WhileItWorksTheStatusLineReadsAsUsual) {
+  QImage working;
+  CWatchedClock watched(clock, [&](std::uint32_t ms) {
+    if (ms != CRecoverSwitchDlg::kRestartWaitMs) return;
+    EXPECT_FALSE(dlg.IsWindowEnabled());
+    working = dlg.GetDlgItem(CRecoverSwitchDlg::kStatusId)->widget()->grab().toImage();
+  });
+  SetToolCommEnv(CToolCommEnv{&capture, &watched, &clock, nullptr});
+  Open(1);
+  RecoverNow();
+  ASSERT_FALSE(working.isNull());
+  EXPECT_TRUE(dlg.IsWindowEnabled());
+  dlg.SetDlgItemText(CRecoverSwitchDlg::kStatusId, "Resetting switch...");
+  EXPECT_TRUE(dlg.GetDlgItem(CRecoverSwitchDlg::kStatusId)->widget()->grab().toImage() == working);
 }
 
 TEST_F(RecoverSwitch, RefusedWritesAreShownWithTheSwitchesWords) {

@@ -121,6 +121,8 @@ TEST_F(FirmwareUpdate, LoadsAFileWithProgressAndRemembersFileAndInterface) {
   EXPECT_EQ(again.GetDlgItem(CFirmwareUpdateDlg::kInterfaceId)->GetWindowText(), "Segment B");
 }
 
+// The user presses Update Firmware in the running dialog, then Cancel in the
+// progress window, both through the window system.
 TEST_F(FirmwareUpdate, CancelStopsBetweenBlocks) {
   auto& sw = AddSwitch(0x09, "Line 9", {"veth0"});
   std::vector<std::uint8_t> wire;
@@ -128,19 +130,22 @@ TEST_F(FirmwareUpdate, CancelStopsBetweenBlocks) {
   int blocks = 0;
   capture.onSend = [&](const std::uint8_t* frame, std::size_t len) {
     if (!IsLoadBlock(frame, len) || ++blocks != 5) return;
-    QTest::mouseClick(ui.progress()->GetDlgItem(IDCANCEL)->widget(), Qt::LeftButton);
+    fwtest::ClickThroughWindow(ui.progress()->GetDlgItem(IDCANCEL)->widget());
   };
   CFirmwareUpdateDlg dlg;
   dlg.SetSwitch(&entry);
-  ASSERT_TRUE(dlg.Create(CFirmwareUpdateDlg::IDD));
-  Click(dlg, IDOK);
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(fwtest::WaitFor([&] { return dlg.IsWindowVisible(); }));
+    fwtest::ClickThroughWindow(dlg.GetDlgItem(IDOK)->widget());
+    if (!dlg.ended()) dlg.EndDialog(IDABORT);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_LT(dlg.loadResult(), 0);
   EXPECT_EQ(blocks, 5);  // the block under way is finished, no further one is sent
   EXPECT_EQ(sw.blocks_loaded(), 5);
   ASSERT_EQ(messages->count(), 1u);
   EXPECT_NE(messages->messages()[0].text.find("The firmware load was cancelled."),
             std::string::npos);
-  EXPECT_TRUE(dlg.ended());
 }
 
 // The firmware files usually sit with the project: Browse starts beside the

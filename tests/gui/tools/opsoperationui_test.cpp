@@ -53,8 +53,8 @@ TEST_F(OpsOperationUi, CancelGetsThroughOtherInputDoesNot) {
   bool cancelled = false;
   // Clicks arrive while blocks are being sent: only the pump delivers them.
   QTimer::singleShot(0, [&] {
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTest::mouseClick(ui.progress()->GetDlgItem(IDCANCEL)->widget(), Qt::LeftButton);
+    fwtest::ClickThroughWindow(button);
+    fwtest::ClickThroughWindow(ui.progress()->GetDlgItem(IDCANCEL)->widget());
   });
   for (int i = 0; i < 200 && !cancelled; ++i) {
     cancelled = ui.PumpProgress();
@@ -78,7 +78,7 @@ TEST_F(OpsOperationUi, CyclePowerPromptAdapter) {
   for (auto* b : dialog->findChildren<QPushButton*>())
     if (b->text() == "Cancel") cancel = b;
   ASSERT_NE(cancel, nullptr);
-  QTimer::singleShot(10, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+  QTimer::singleShot(10, [cancel] { fwtest::ClickThroughWindow(cancel); });
   prompt->PumpMessagesFor(100);
   EXPECT_TRUE(prompt->Cancelled());
   prompt.reset();  // destroys the window
