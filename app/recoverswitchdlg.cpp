@@ -129,10 +129,10 @@ bool CRecoverSwitchDlg::Recover(CSwitchDiscovery& comm, std::string* outcome) {
   BringWindowToTop();
   if (entered != kCommOk) {
     comm.CommClose();
-    // The prompt was cancelled, or the switch never entered its boot monitor
-    // while the prompt asked for it: nothing was written and the prompt said
-    // all there was to say.
-    if (entered == kCommRefused) return true;
+    // The user cancelled the prompt: nothing was written, and the dialog ends
+    // as it does after a recovery. A switch that never answered is a failure
+    // told as one, with the dialog left open for another try.
+    if (entered == kCommRefused && comm.BootMonitorCancelled()) return true;
     Fail(unreachable, outcome);
     return false;
   }

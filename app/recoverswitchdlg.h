@@ -46,8 +46,8 @@ class CRecoverSwitchDlg : public CDialog {
 
  private:
   // Runs the recovery; false, with the text the status line keeps, when
-  // anything failed (each failure was shown as it happened). A switch that
-  // did not enter its boot monitor ends the dialog as a recovery does.
+  // anything failed (each failure was shown as it happened). A cancelled
+  // power cycle prompt ends the dialog as a recovery does.
   bool Recover(CSwitchDiscovery& comm, std::string* outcome);
   void Fail(const std::string& text, std::string* outcome);
 };

@@ -538,6 +538,7 @@ int cswitchcomm::CommEnterBootMonitor(std::string* error) {
     if (++unanswered >= 61) break;
     prompt->PumpMessagesFor(500);
   }
+  m_bootMonitorCancelled = !entered && prompt->Cancelled();
   prompt.reset();
   if (!entered) {
     AppendLine(error, LoadResString(IDS_BOOT_MONITOR_FAILED));

@@ -147,6 +147,9 @@ class cswitchcomm {
   [[nodiscard]] int SendLoadBlock(const std::uint8_t* block, std::size_t len, int position,
                                   std::string* error);
   [[nodiscard]] int CommEnterBootMonitor(std::string* error);
+  // Whether the last CommEnterBootMonitor ended because the user cancelled
+  // its prompt (not because the switch never answered).
+  bool BootMonitorCancelled() const { return m_bootMonitorCancelled; }
   // The EEROM transaction: an EeromResult.
   [[nodiscard]] int Run(CCfgBlock& block, std::string* error);
 
@@ -176,6 +179,7 @@ class cswitchcomm {
   std::unique_ptr<ICyclePowerPrompt> MakePrompt();
 
   int m_nReceivedLength = 0;
+  bool m_bootMonitorCancelled = false;
   int m_nReplyTimeout = kDefaultReplyTimeout;
   fw::ICaptureBackend* m_backend;
   fw::IClock* m_clock;

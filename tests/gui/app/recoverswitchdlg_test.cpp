@@ -114,15 +114,17 @@ TEST_F(RecoverSwitch, WithoutItsIdentityEveryPortIsCopperAndTheDialogSaysSo) {
   EXPECT_TRUE(dlg.IsWindowEnabled());
 }
 
-// The prompt asked for a power cycle all along; the dialog ends without a word.
-TEST_F(RecoverSwitch, ASwitchThatNeverEntersItsBootMonitorGetsNothing) {
+TEST_F(RecoverSwitch, ASwitchThatNeverEntersItsBootMonitorIsAFailure) {
   core.knobs().drop_all = true;
   Open(1);
   RecoverNow();
-  EXPECT_TRUE(Texts().empty()) << Texts()[0];
-  EXPECT_TRUE(dlg.ended());
-  EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), "");
-  EXPECT_TRUE(core.eerom() == before);
+  const std::string told =
+      "Unable to initiate communications with a switch using MAC address <02:4B:33:10:00:07>";
+  EXPECT_EQ(Texts(), std::vector<std::string>{told});
+  EXPECT_FALSE(dlg.ended());
+  EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), told);
+  EXPECT_TRUE(dlg.IsWindowEnabled());
+  EXPECT_EQ(core.eerom(), before);
 }
 
 // The switch does not answer, so the prompt asks for a power cycle. The user
