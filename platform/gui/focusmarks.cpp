@@ -50,6 +50,19 @@ class CFocusMarkStyle : public QProxyStyle {
     if (element == CE_TabBarTabLabel)
       fw::DrawFocusMark(*painter, option->rect.adjusted(3, 3, -3, -2), option->palette);
   }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget) const override {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // A drop-down list marks its text, as a list box its current line.
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (control == CC_ComboBox && combo && !combo->editable && painter &&
+        (option->state & State_HasFocus))
+      fw::DrawFocusMark(*painter,
+                        subControlRect(control, option, SC_ComboBoxEditField, widget).adjusted(
+                            -1, 0, 1, 0),
+                        option->palette);
+  }
 };
 
 }  // namespace
