@@ -11,8 +11,8 @@ class QRect;
 
 namespace fw {
 
-// Puts the application's style in place; windows made before keep theirs
-// until they are polished again. Once is enough; later calls do nothing.
+// Puts the application's style in place; windows made before are polished
+// again with it. Later calls do nothing.
 void InstallFocusMarks();
 
 // The dotted frame along the inside of `r`, in a colour that stands out
