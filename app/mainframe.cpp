@@ -1,7 +1,10 @@
 #include "app/mainframe.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/fenwardledoc.h"
@@ -84,6 +87,8 @@ CFenwardleView* CMainFrame::GetRightView() const {
 bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   cs.className = MainWindowClassName();
   fw::CProfile& profile = fw::AppProfile();
+  m_bPositionRemembered = profile.GetProfileInt(kPositionSection, "WindowRight", -1) != -1 ||
+                          profile.GetProfileInt(kPositionSection, "WindowRight", 0) != 0;
   cs.x = profile.GetProfileInt(kPositionSection, "WindowLeft", kDefaultLeft);
   cs.y = profile.GetProfileInt(kPositionSection, "WindowTop", kDefaultTop);
   cs.cx = profile.GetProfileInt(kPositionSection, "WindowRight", kDefaultRight) - cs.x;
@@ -101,7 +106,8 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 bool CMainFrame::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
   if (!m_wndSplitter.CreateStatic(this, 1, 2)) return false;
   if (!m_wndSplitter.CreateView(
-          0, 0, [] { return std::make_unique<CLeftView>(); }, CSize(200, 100), context) ||
+          0, 0, [] { return std::make_unique<CLeftView>(); }, CSize(kLeftPaneWidth, 100),
+          context) ||
       !m_wndSplitter.CreateView(
           0, 1, [] { return std::make_unique<CFenwardleView>(); }, CSize(300, 100), context)) {
     (void)m_wndSplitter
@@ -135,7 +141,34 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     m_pMenu->LoadToolBarImages(IDR_MENU_IMAGES);
   }
   RemoveOptionalItems();
+  if (!m_bPositionRemembered) FitFirstWindow();
   return 0;
+}
+
+void CMainFrame::FitFirstWindow() {
+  QWidget* frame = widget();
+  QWidget* panes = m_wndSplitter.widget();
+  CFenwardleView* right = GetRightView();
+  RecalcLayout();  // the panes become the frame's client
+  if (!frame || !panes || !right || !frame->layout()) return;
+  // What the panes want; the frame's layout adds the menu and the toolbar,
+  // and takes the toolbar's own width when that is more.
+  const CSize list = right->Grid().WholeSize(kFirstRows);
+  const int bar = panes->style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, panes);
+  const QSize kept = panes->minimumSize();
+  panes->setMinimumSize(kLeftPaneWidth + bar + list.cx, list.cy);
+  frame->layout()->invalidate();
+  QSize size = frame->sizeHint();
+  panes->setMinimumSize(kept);
+  frame->layout()->invalidate();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  size = size.boundedTo(area.size());
+  CRect r;
+  GetWindowRect(&r);
+  const int x = std::clamp(r.left, area.left(), area.left() + area.width() - size.width());
+  const int y = std::clamp(r.top, area.top(), area.top() + area.height() - size.height());
+  MoveWindow(x, y, size.width(), size.height());
 }
 
 void CMainFrame::RemoveOptionalItems() {

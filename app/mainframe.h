@@ -23,6 +23,9 @@ class CMainFrame : public CFrameWnd {
   static constexpr int kDefaultLeft = 100, kDefaultTop = 150, kDefaultRight = 930,
                        kDefaultBottom = 450;
   static constexpr int kFallbackWidth = 830, kFallbackHeight = 300;
+  // A first window, without a remembered rectangle, shows this many rows of
+  // the switch list, and the left pane has this width.
+  static constexpr int kFirstRows = 10, kLeftPaneWidth = 200;
 
   CMainFrame();
   ~CMainFrame() override;
@@ -53,6 +56,10 @@ class CMainFrame : public CFrameWnd {
 
  private:
   void SaveWindowPosition();
+  // Without a remembered rectangle: wide enough for both lists' columns and
+  // tall enough for kFirstRows rows, within the screen's free area.
+  void FitFirstWindow();
+  bool m_bPositionRemembered = false;
 
   CSplitterWnd m_wndSplitter;
   CCoolToolBar m_wndToolBar;

@@ -204,6 +204,18 @@ void CGridCellWnd::PaintCells(CDC& dc, const CRect& update) {
     CRect cur;
     if (m_grid->GetCellRectangle(s.m_curCol, s.m_curRow, cur) == kGridOk && !cur.IsRectEmpty())
       m_grid->OnDrawCurrentCellFocus(&dc, &cur);
+  } else if (m_hasFocus && !m_grid->IsEditing() && W > 4 && H > 4) {
+    // No cell to mark (an empty list): the area itself shows it has the keys,
+    // dotted as the current cell's frame of other lists.
+    const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+    for (int x = 1; x < W - 1; x += 2) {
+      dc.SetPixel(x, 1, ink);
+      dc.SetPixel(x, H - 2, ink);
+    }
+    for (int y = 3; y < H - 2; y += 2) {
+      dc.SetPixel(1, y, ink);
+      dc.SetPixel(W - 2, y, ink);
+    }
   }
   // The sizing line of a column or row edge being dragged.
   if (m_grid->TopHeading() && m_grid->TopHeading()->TrackLineX() >= 0) {
@@ -580,15 +592,21 @@ bool CGridCellWnd::OnMouseWheel(UINT, short delta, CPoint) {
 void CGridCellWnd::OnSetFocus(CWnd*) {
   m_hasFocus = true;
   m_grid->OnFocusGained(kSectionCells);
-  const auto& s = m_grid->Sheet();
-  if (s.m_curCol >= 0 && s.m_curRow >= 0) RepaintCell(s.m_curCol, s.m_curRow);
+  RepaintFocusMark();
 }
 
 void CGridCellWnd::OnKillFocus(CWnd* newWnd) {
   m_hasFocus = false;
   m_grid->OnFocusLost(kSectionCells, newWnd);
+  RepaintFocusMark();
+}
+
+void CGridCellWnd::RepaintFocusMark() {
   const auto& s = m_grid->Sheet();
-  if (s.m_curCol >= 0 && s.m_curRow >= 0) RepaintCell(s.m_curCol, s.m_curRow);
+  if (s.m_curCol >= 0 && s.m_curRow >= 0)
+    RepaintCell(s.m_curCol, s.m_curRow);
+  else
+    Invalidate(false);
 }
 
 bool CGridCellWnd::OnSetCursor(CWnd*, UINT, UINT) {

@@ -70,6 +70,8 @@ class CGridCellWnd : public CWnd {
   void RepaintHints(const std::vector<std::pair<int, int>>& rows,
                     const std::vector<std::pair<int, int>>& cols, int width);
   void EndDrag();
+  // The current cell, or the whole area when there is none, after the focus came or went.
+  void RepaintFocusMark();
 
   CSheetGridCtrl* m_grid;
   CGridCellValue m_scratch;

@@ -314,7 +314,11 @@ void CNormalCellType::DrawForPrint(CDC& dc, const CRect& rect, int col, int row,
       textRect.right += static_cast<int>(m_grid->GetColumnWidth(c) * scale);
     }
   }
+  // The text's margin grows with the page as the font does.
+  const double kept = m_scale;
+  if (info && info->m_printScale > 0) m_scale = info->m_printScale;
   DrawCellText(dc, textRect, 0, col, row, cell, selected, current);
+  m_scale = kept;
 }
 
 void CNormalCellType::DrawScaled(CDC& dc, const CRect& rect, int col, int row,

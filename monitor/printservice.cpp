@@ -1,5 +1,7 @@
 #include "monitor/printservice.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -8,6 +10,21 @@
 
 namespace {
 IPrintService* g_service = nullptr;
+
+// Qt writes the unit straight after the number ("25,00mm"), where the
+// languages put a space; each change of units sets the suffixes again.
+void SpaceUnits(QDialog& dlg) {
+  auto apply = [&dlg] {
+    for (auto* box : dlg.findChildren<QDoubleSpinBox*>()) {
+      const QString unit = box->suffix();
+      if (!unit.isEmpty() && !unit.front().isSpace()) box->setSuffix(QLatin1Char(' ') + unit);
+    }
+  };
+  apply();
+  for (auto* combo : dlg.findChildren<QComboBox*>())
+    QObject::connect(combo, &QComboBox::currentIndexChanged, &dlg, apply);
+}
+
 }  // namespace
 
 std::unique_ptr<QPrinter> CQtPrintService::MakePrinter() {
@@ -25,6 +42,7 @@ bool CQtPrintService::ChoosePrinter(QPrinter& printer, QWidget* parent) {
 
 bool CQtPrintService::SetUpPage(QPrinter& printer, QWidget* parent) {
   QPageSetupDialog dlg(&printer, parent);
+  SpaceUnits(dlg);
   const fw::ModalScope scope;
   return dlg.exec() == QDialog::Accepted;
 }

@@ -501,10 +501,18 @@ void CImageButton::DrawButton(CDC& target) {
   };
   auto drawFocusAndCaption = [&](int shift) {
     if (focus && m_drawFocus) {
-      m_focusH.Draw(dc, m_focusInset, m_focusInset);
-      m_focusH.Draw(dc, m_focusInset, h - m_focusInset - 1);
-      m_focusV.Draw(dc, m_focusInset, m_focusInset);
-      m_focusV.Draw(dc, w - m_focusInset - 1, m_focusInset);
+      // Dotted in the caption's colour: the face's own shadow and light
+      // were hard to tell from its texture, and a plain face has neither.
+      const int l = m_focusInset, t = m_focusInset;
+      const int r = w - m_focusInset - 1, b = h - m_focusInset - 1;
+      for (int x = l; x <= r && t < b; x += 2) {
+        dc.SetPixel(x, t, m_captionColour);
+        dc.SetPixel(x, b, m_captionColour);
+      }
+      for (int y = t + 2; y < b && l < r; y += 2) {
+        dc.SetPixel(l, y, m_captionColour);
+        dc.SetPixel(r, y, m_captionColour);
+      }
     }
     CRect r = caption;
     r.OffsetRect(shift, shift);

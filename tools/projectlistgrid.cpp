@@ -107,3 +107,9 @@ int CProjectListGrid::OnEditMoveOn(int col, int row, int* nextCol, int* nextRow)
   if (m_editRefused) return 0;
   return CSheetGridCtrl::OnEditMoveOn(col, row, nextCol, nextRow);
 }
+
+CSize CProjectListGrid::WholeSize(int rows) {
+  int width = GetSideHeadingWidth() + GetVertBarWidth();
+  for (int c = 0; c < GetColumnTotal(); ++c) width += GetColumnWidth(c);
+  return CSize(width, GetTopHeadingHeight() + rows * GetRowHeight(0) + GetHorzBarHeight());
+}

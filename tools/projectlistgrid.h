@@ -36,6 +36,9 @@ class CProjectListGrid : public CSheetGridCtrl {
   int GetSortColumn() const { return m_sortCol; }
   bool IsSortAscending() const { return m_ascending != 0; }
   CGridDataStore& DataStore() { return m_store; }
+  // The room the whole list takes with its headings and scroll bars, every
+  // column shown at its width and `rows` rows of the usual height.
+  CSize WholeSize(int rows);
 
   // An in-place edit of the current cell filled with the clipboard's text.
   int PasteIntoEditor();

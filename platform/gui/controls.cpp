@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "platform/gui/focusmarks.h"
 #include "platform/gui/qtstring.h"
 #include "platform/text.h"
 
@@ -802,8 +803,39 @@ int CProgressCtrl::StepIt() {
 
 // ---- report list -----------------------------------------------------------------------------
 
+namespace {
+
+// A report list that shows it has the keys while no row is current (none
+// there yet when it took the focus): the current row's frame marks it otherwise.
+class CReportList : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QTreeWidget::paintEvent(e);
+    if (!hasFocus() || currentIndex().isValid()) return;
+    QPainter p(viewport());
+    fw::DrawFocusMark(p, viewport()->rect().adjusted(1, 1, -1, -1), palette());
+  }
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    QTreeWidget::currentChanged(current, previous);
+    if (!previous.isValid()) viewport()->update();  // the frame round the list goes
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QTreeWidget::focusInEvent(e);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QTreeWidget::focusOutEvent(e);
+    viewport()->update();
+  }
+};
+
+}  // namespace
+
 QWidget* CListCtrl::CreatePeer(QWidget* parent, const CREATESTRUCT& cs) {
-  auto* t = new QTreeWidget(parent);
+  auto* t = new CReportList(parent);
   t->setRootIsDecorated(false);
   t->setUniformRowHeights(true);
   t->setColumnCount(0);

@@ -223,9 +223,11 @@ void CDocument::Serialize(CArchive&) {}
 
 std::string CDocument::ProposedFileName() {
   if (!m_strPathName.empty()) return m_strPathName;
+  // The title up to what no file name should hold; blanks stay ("Sans titre").
   std::string name = m_strTitle;
-  const std::size_t cut = name.find_first_of(" #%;/\\");
+  const std::size_t cut = name.find_first_of("#%;/\\");
   if (cut != std::string::npos) name.resize(cut);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
   std::string ext;
   if (!name.empty() && GetDocString(ext, filterExt)) name += ext;
   return name;

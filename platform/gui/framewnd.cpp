@@ -26,6 +26,10 @@ constexpr int kIdleMs = 250;
 class CFramePeer : public QMainWindow {
  public:
   explicit CFramePeer(QWidget* parent) : QMainWindow(parent, Qt::Window) {}
+
+  // The frames offer no menu of their bars: its one item, the toolbar,
+  // has no name, and unticking it hid the toolbar for good.
+  QMenu* createPopupMenu() override { return nullptr; }
 };
 
 int QtKeyFromVirtualKey(unsigned vk) {

@@ -10,14 +10,30 @@
 
 namespace fw {
 
-QString QtCatalogFor(const CResourceBundle* bundle) {
+namespace {
+
+// The primary language of the library's first translation; 0 for none.
+int PrimaryLanguage(const CResourceBundle* bundle) {
   const CVersionInfo* version = bundle ? bundle->FindVersionInfo(1) : nullptr;
-  if (!version || version->translations.empty()) return {};
-  // The primary language of the library's first translation.
-  switch (version->translations.front().first & 0x3FF) {
+  if (!version || version->translations.empty()) return 0;
+  return version->translations.front().first & 0x3FF;
+}
+
+}  // namespace
+
+QString QtCatalogFor(const CResourceBundle* bundle) {
+  switch (PrimaryLanguage(bundle)) {
     case 0x07: return QStringLiteral("qtbase_de");
     case 0x0C: return QStringLiteral("qtbase_fr");
     default: return {};
+  }
+}
+
+QLocale LocaleFor(const CResourceBundle* bundle) {
+  switch (PrimaryLanguage(bundle)) {
+    case 0x07: return QLocale(QLocale::German, QLocale::Germany);
+    case 0x0C: return QLocale(QLocale::French, QLocale::France);
+    default: return QLocale::system();
   }
 }
 
@@ -48,6 +64,8 @@ void Follow(const CResourceBundle* bundle) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return;
   UseQtCatalog(QtCatalogFor(bundle), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  // Qt's dialogs write their numbers (page margins) as the language does.
+  QLocale::setDefault(LocaleFor(bundle));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // setup dialogs) in the program's language, from Qt's translation catalogs.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace fw {
@@ -12,6 +13,10 @@ class CResourceBundle;
 // version block names; empty for English, for none and for a language Qt's
 // catalogs are not looked up for.
 QString QtCatalogFor(const CResourceBundle* bundle);
+
+// How numbers are written in the bundle's language: German and French as
+// those languages write them, English as the system does.
+QLocale LocaleFor(const CResourceBundle* bundle);
 
 // Replaces the Qt catalog in use with the named one from folder (empty: none).
 // False when it is not found there: Qt's texts are then English.

@@ -25,6 +25,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/gui/focusmarks.h"
 #include "platform/gui/pump.h"
 #include "platform/gui/qtstring.h"
 #include "platform/text.h"
@@ -268,6 +269,7 @@ class CWndHub : public QObject {
   void Connect() {
     if (m_connected || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     m_connected = true;
+    fw::InstallFocusMarks();
     QObject::connect(qApp, &QApplication::focusChanged, this,
                      [this](QWidget* old, QWidget* now) { Focus(old, now); });
     auto* keys = new CKeyRoute();

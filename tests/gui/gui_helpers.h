@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -71,6 +72,17 @@ inline std::vector<int> FocusWalk(QWidget* window, Qt::Key key, Qt::KeyboardModi
     ids.push_back(c ? c->GetDlgCtrlID() : 0);
   }
   return ids;
+}
+
+// Whether the control that has the keyboard focus shows it: it looks
+// different once Tab, typed into its window, has taken the focus on.
+inline bool FocusShows(QWidget* control) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!control || !focus || (focus != control && !control->isAncestorOf(focus))) return false;
+  const QImage with = control->grab().toImage();
+  QTest::keyClick(control->window()->windowHandle(), Qt::Key_Tab);
+  Drain();
+  return control->grab().toImage() != with;
 }
 
 // Installs a parsed script as the current bundle for the life of a scope.

@@ -4,6 +4,7 @@
 // File menu in the main window the focus went back to.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,7 +13,6 @@
 #include <QRect>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QThread>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -94,9 +94,8 @@ TEST(KeysOnScreen, CtrlOAndAltFReachTheMainWindowWhileAListHasTheFocus) {
       },
       30000))
       << "the main window did not come up";
-  QThread::msleep(1000);  // laid out and painted
+  ASSERT_TRUE(fwscreen::WaitUntil([&] { return Geometry(main).width() > 400; }, 10000));
   const QRect frame = Geometry(main);
-  ASSERT_GT(frame.width(), 400);
 
   // A click into the left list's cells: the window becomes the active one
   // and the list takes the focus.
@@ -104,18 +103,22 @@ TEST(KeysOnScreen, CtrlOAndAltFReachTheMainWindowWhileAListHasTheFocus) {
   Xdo({"mousemove", QString::number(cell.x()), QString::number(cell.y()), "click", "1"});
   ASSERT_TRUE(fwscreen::WaitUntil([&] { return FocusedWindow() == main; }, 5000))
       << "the click did not activate the main window";
-  QThread::msleep(300);
 
   Xdo({"key", "ctrl+o"});
-  ASSERT_TRUE(fwscreen::WaitUntil([] { return !VisibleNamed("^Open$").isEmpty(); }, 10000))
-      << "Ctrl+O opened no Open dialog";
-  QThread::msleep(500);
+  QString open;
+  ASSERT_TRUE(fwscreen::WaitUntil(
+      [&] {
+        const QStringList found = VisibleNamed("^Open$");
+        open = found.isEmpty() ? QString() : found.front();
+        return !open.isEmpty() && FocusedWindow() == open;
+      },
+      10000))
+      << "Ctrl+O opened no Open dialog that took the keys";
   Xdo({"key", "Escape"});
   EXPECT_TRUE(fwscreen::WaitUntil([] { return VisibleNamed("^Open$").isEmpty(); }, 10000))
       << "Escape did not close the Open dialog";
   EXPECT_TRUE(fwscreen::WaitUntil([&] { return FocusedWindow() == main; }, 5000))
       << "the main window did not get the focus back";
-  QThread::msleep(300);
 
   // The File menu: a new window of the program just below the menu bar's start.
   const QStringList before = VisibleOf(program.Pid());
@@ -140,8 +143,8 @@ TEST(KeysOnScreen, CtrlOAndAltFReachTheMainWindowWhileAListHasTheFocus) {
 
 // Started with a project, the main window is the active one (with no window
 // manager to activate it, it asks itself) and its first pane holds the
-// keyboard: Down, typed before any click or Tab, moves the configuration
-// list's current row.
+// keyboard: its current row shows the focus frame, and Down, typed before
+// any click or Tab, moves that frame to the next row.
 TEST(KeysOnScreen, TheConfigurationListHasTheKeysWhenTheWindowFirstShows) {
   if (fwscreen::Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) on this machine";
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "no xdotool";
@@ -156,14 +159,25 @@ TEST(KeysOnScreen, TheConfigurationListHasTheKeysWhenTheWindowFirstShows) {
   ASSERT_TRUE(fwscreen::WaitUntil(
       [&] { return !(found = VisibleNamed("^lines(.zcf)? - Brisklane$")).isEmpty(); }, 30000));
   const QString main = found.front();
-  QThread::msleep(1000);  // laid out and painted
+  ASSERT_TRUE(fwscreen::WaitUntil([&] { return Geometry(main).width() > 400; }, 10000));
   const QRect frame = Geometry(main);
   const QRect list(frame.left(), frame.top() + 60, frame.width() / 5, frame.height() - 60);
-  auto shot = [&] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(list); };
+  // The top of the current row's frame, drawn in the selection's dark blue; -1 without one.
+  auto markTop = [&] {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(list);
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.blue() > 80 && c.blue() - c.red() > 60 && c.blue() - c.green() > 40) return y;
+      }
+    return -1;
+  };
   EXPECT_EQ(FocusedWindow(), main) << "the main window is not the active one";
-  const QImage before = shot();
+  int first = -1;
+  ASSERT_TRUE(fwscreen::WaitUntil([&] { return (first = markTop()) >= 0; }, 10000))
+      << "the list shows no current row with the keys";
   Xdo({"key", "Down"});
-  EXPECT_TRUE(fwscreen::WaitUntil([&] { return shot() != before; }, 3000))
+  EXPECT_TRUE(fwscreen::WaitUntil([&] { return markTop() > first + 4; }, 5000))
       << "Down did not move the list's current row";
 }
 

@@ -53,15 +53,26 @@ QImage ShootWindow(QWidget* window) {
 using ConfigurationProgramOnScreen = fwtest::ShellTest;
 using StatusMonitorOnScreen = fwtest::MonitorTest;
 
+// Each a first start: without a remembered place the window opens with the
+// switch list's every column whole and ten of its rows, on the screen.
 TEST_F(ConfigurationProgramOnScreen, BothListsHoldTheirHeadingsInEveryLanguage) {
   if (fwscreen::Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) on this machine";
   for (const char* language : kLanguages) {
     Saved()->WriteProfileString("settings", "language", language);
+    for (const char* key : {"WindowLeft", "WindowTop", "WindowRight", "WindowBottom"})
+      Saved()->DeleteProfileKey("Settings", key);
     ASSERT_TRUE(Start()) << language;
     QWidget* window = Frame()->widget();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << language;
     QTest::qWait(500);  // painted, the toolbar updated
     EXPECT_TRUE(ShootWindow(window).save(ShotPath(std::string("fenwardle_") + language)));
+    int columns = 0;
+    for (int c = 0; c < Switches().GetColumnTotal(); ++c) columns += Switches().GetColumnWidth(c);
+    EXPECT_GE(CellsOf(Switches())->width(), columns) << language;
+    EXPECT_GE(CellsOf(Switches())->height(), 10 * Switches().GetRowHeight(0)) << language;
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry()))
+        << language;
     std::vector<std::string> cut;
     fwtest::CheckGrid(Switches(), &cut);
     fwtest::CheckGrid(Configs(), &cut);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -91,14 +92,16 @@ TEST_F(QtTexts, QuestionBoxButtonsSpeakTheProgramsLanguage) {
   }
 }
 
+// Open in the program's language; Save As proposes the untitled project's
+// whole name, blank and all.
 TEST_F(QtTexts, TheOpenDialogSpeaksTheProgramsLanguage) {
   ScopedFileDialogService qtDialogs(nullptr);  // Qt's own dialog
   struct Case {
     const char* language;
-    const char *lookIn, *fileName;
+    const char *lookIn, *fileName, *proposed;
   };
-  for (const Case& c : {Case{"german", "Suchen in:", "Dateiname:"},
-                        Case{"french", "Voir dans :", "Nom de fichier :"}}) {
+  for (const Case& c : {Case{"german", "Suchen in:", "Dateiname:", "Unbenannt.zcf"},
+                        Case{"french", "Voir dans :", "Nom de fichier :", "Sans titre.zcf"}}) {
     SCOPED_TRACE(c.language);
     Saved()->WriteProfileString("settings", "language", c.language);
     ASSERT_TRUE(Start());
@@ -110,6 +113,13 @@ TEST_F(QtTexts, TheOpenDialogSpeaksTheProgramsLanguage) {
     }));
     EXPECT_EQ(lookIn, c.lookIn);
     EXPECT_EQ(fileName, c.fileName);
+    std::string proposed;
+    EXPECT_TRUE(WhileShown<QFileDialog>(ID_FILE_SAVE_AS, [&](QFileDialog& dlg) {
+      if (auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit"))
+        proposed = edit->text().toStdString();
+      QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    }));
+    EXPECT_EQ(proposed, c.proposed);
     Stop();
   }
 }

@@ -132,4 +132,24 @@ TEST_F(GridPrint, AnEmptyGridIsOnePageOfHeadingsAndThePercentScales) {
   EXPECT_EQ(recorder.drawn.size(), 3u);
 }
 
+// On paper the text keeps the distance from its cell's edge that it keeps on
+// the screen, grown with the print's scale, not a few dots of the printer.
+TEST_F(GridPrint, TextKeepsItsMarginFromTheCellsEdgeAtThePrintScale) {
+  CGridPrinter printer(grid, info);
+  printer.Paginate(CSize(1200, 1200), 960);  // ten dots for each pixel of the screen
+  QImage image(1200, 1200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  CDC dc(&painter);
+  printer.PrintPage(dc, 0);
+  painter.end();
+  // Row 0 of column 0: 200 dots below the headings' 200, its right edge at 1000.
+  int firstInk = -1;
+  for (int x = 0; x < 990 && firstInk < 0; ++x)
+    for (int y = 210; y < 390 && firstInk < 0; ++y)
+      if (qGray(image.pixel(x, y)) < 96) firstInk = x;
+  ASSERT_GE(firstInk, 0) << "no text printed";
+  EXPECT_GE(firstInk, 30);  // the screen's 4 pixels of margin, ten times over
+}
+
 }  // namespace

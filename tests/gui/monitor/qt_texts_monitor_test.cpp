@@ -1,8 +1,11 @@
 // The status monitor's questions in the language it was started in: Qt's own
-// buttons of a real box, read as the user sees them.
+// buttons of a real box, and the numbers of its page setup, read as the user
+// sees them.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include "monitor_fixture.h"
 #include "platform/gui/qtmessagesink.h"
+#include "platform/gui/stdids.h"
 
 namespace {
 
@@ -48,6 +52,18 @@ TEST_F(MonitorQtTexts, QuestionBoxButtonsSpeakTheProgramsLanguage) {
     EXPECT_EQ(AfxMessageBox("?", MB_YESNO | MB_ICONQUESTION), IDNO);
     EXPECT_EQ(yes, c.yes);
     EXPECT_EQ(no, c.no);
+    // Page setup writes its sizes with the language's decimal comma, a space
+    // before the unit.
+    std::string margin;
+    QTimer::singleShot(0, [&] {
+      fwtest::WaitFor([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); });
+      auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!setup) return;
+      if (auto* box = setup->findChild<QDoubleSpinBox*>()) margin = box->text().toStdString();
+      setup->reject();
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+    EXPECT_NE(margin.find(",00 mm"), std::string::npos) << margin;
     fw::SetMessageSink(&*m_messages);
     Stop();
   }

@@ -130,7 +130,7 @@ TEST_F(DocumentTest, DocStringsTitleAndThePromptProposal) {
   ASSERT_TRUE(doc.DoSave(std::string()));
   ASSERT_EQ(dialogs.requests().size(), 1u);
   const fw::FileDialogRequest& r = dialogs.requests()[0];
-  EXPECT_EQ(r.fileName, "My.txt");  // cut at the blank
+  EXPECT_EQ(r.fileName, "My plant.txt");  // cut where no file name goes on
   EXPECT_EQ(r.filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
   EXPECT_EQ(r.defaultExt, "txt");
   EXPECT_EQ(doc.GetPathName(), dir.file("x.txt"));

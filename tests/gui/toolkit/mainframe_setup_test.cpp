@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include "gui_helpers.h"
 #include "platform/gui/framewnd.h"
@@ -133,6 +134,25 @@ TEST_F(MainFrameSetupTest, ContextMenuWithImagesRoutesToTheFrame) {
   bool found = false;
   for (int y = 0; y < shot.height() && !found; ++y) found = shot.pixel(4, y) == column;
   EXPECT_TRUE(found);
+}
+
+// A right click on the toolbar, its buttons or the room beside them, offers
+// no menu: there is no list of bars to untick the only one in.
+TEST_F(MainFrameSetupTest, ARightClickOnTheToolbarShowsNoMenu) {
+  QToolBar* host = m_frame.m_toolbar.DockHost();
+  ASSERT_NE(host, nullptr);
+  fwtest::Activate(m_frame.widget());
+  int menus = 0;
+  for (const QPoint at : {QPoint(8, host->height() / 2), QPoint(host->width() - 4, 4)}) {
+    QTest::mouseClick(m_frame.widget()->windowHandle(), Qt::RightButton, {},
+                      host->mapTo(m_frame.widget(), at));
+    fwtest::Drain();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      ++menus;
+      popup->close();
+    }
+  }
+  EXPECT_EQ(menus, 0);
 }
 
 TEST(MainWindowImages, ToolbarStripsHoldOneImagePerButton) {

@@ -53,6 +53,9 @@ TEST_F(FindSwitches, ListsEverySwitchAndAddsTheSelectedOnes) {
   EXPECT_EQ(dlg.GetWindowText(), "Find All Switches");
   CListCtrl& list = dlg.List();
   ASSERT_EQ(list.GetItemCount(), 3);
+  // The list has the keys from the start, and shows it.
+  fwtest::Activate(dlg.widget());
+  EXPECT_TRUE(fwtest::FocusShows(list.widget()));
   std::map<std::string, std::vector<std::string>> rows;
   for (int r = 0; r < 3; ++r)
     rows[list.GetItemText(r, 0)] = {list.GetItemText(r, 1), list.GetItemText(r, 2),

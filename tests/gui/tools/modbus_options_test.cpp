@@ -90,6 +90,15 @@ TEST_F(ModbusOptions, ShowsTheEntryAndGreysTheAddressesWhileModbusIsOff) {
   EXPECT_EQ(entry.GetModbusEnable(), 0);
 }
 
+// Opened, the dialog's first control has the keys and shows it.
+TEST_F(ModbusOptions, TheFirstControlShowsTheFocusWhenTheDialogOpens) {
+  (void)Run([&] {
+    fwtest::Activate(dlg.widget());
+    EXPECT_TRUE(fwtest::FocusShows(dlg.GetDlgItem(1042)->widget()));
+    Cancel();
+  });
+}
+
 TEST_F(ModbusOptions, ARefusedOkFollowedByCancelChangesNothing) {
   const int r = Run([&] {
     ClickEnable();

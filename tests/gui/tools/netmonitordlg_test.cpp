@@ -258,9 +258,9 @@ TEST_F(NetMonitor, OldestErrorsGoFirst) {
 }
 
 // The keyboard alone: Tab reads the window as the screen shows it (tab bar,
-// the list under it, the buttons left to right); Ctrl+Tab, Ctrl+Shift+Tab
-// and Ctrl+Page Down/Up turn the tabs and take the focus along; Enter in
-// the list closes nothing.
+// the list under it, the buttons left to right), each control marked while
+// it has the keys; Ctrl+Tab, Ctrl+Shift+Tab and Ctrl+Page Down/Up turn the
+// tabs and take the focus along; Enter in the list closes nothing.
 TEST_F(NetMonitor, TabReadsTheWindowInOrderAndCtrlKeysTurnTheTabs) {
   CNetMonitorDlg dlg;
   ASSERT_TRUE(dlg.Create(CNetMonitorDlg::IDD));
@@ -270,9 +270,13 @@ TEST_F(NetMonitor, TabReadsTheWindowInOrderAndCtrlKeysTurnTheTabs) {
   };
   using Ids = std::vector<int>;
   const int grid = CNetMonitorDlg::kGridId, tabs = CNetMonitorDlg::kTabsId,
-            help = CNetMonitorDlg::kHelpId, errors = CNetMonitorDlg::kErrorsId;
+            errors = CNetMonitorDlg::kErrorsId;
   const auto ctrl = Qt::ControlModifier;
-  EXPECT_EQ(walk(Qt::Key_Tab, {}, 4), (Ids{grid, help, IDCANCEL, tabs}));
+  // Each control shows it has the keys, the first one from the start; the
+  // list too while it holds no switch.
+  EXPECT_TRUE(fwtest::FocusShows(dlg.GetDlgItem(tabs)->widget()));
+  EXPECT_TRUE(fwtest::FocusShows(dlg.Grid().widget()));
+  EXPECT_EQ(walk(Qt::Key_Tab, {}, 2), (Ids{IDCANCEL, tabs}));
   dlg.Grid().SetFocus();
   EXPECT_EQ(walk(Qt::Key_Tab, ctrl, 2), (Ids{errors, grid}));
   EXPECT_EQ(walk(Qt::Key_Return, {}, 1), (Ids{grid}));  // the grid's: the window stays

@@ -3,7 +3,6 @@
 // the entry with Alt+Up; a box the stored entry raises comes once, after the
 // list has closed, and takes its keys. Ctrl+Page Down and Page Up turn the
 // sheets of a grid that has several, then the sheet's pages.
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -140,18 +139,17 @@ TEST_P(SheetDropListKeys, AWarningOverADropListComesOnceAndTakesEnterOrSpace) {
   fw::IMessageSink* recording = fw::MessageSink();
   fw::SetMessageSink(&boxes);
   CPrioritySettingsGrid& grid = m_sheet.PrioritiesPage().Grid();
-  int shown = 0;  // an unanswered box counts again after a second
+  int shown = 0;  // each box once, however long it takes to answer
   bool listOpen = false;
   Qt::Key answer = Qt::Key_Return;
   QPointer<QMessageBox> seen;
-  QDeadlineTimer answerBy;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || (box == seen && !answerBy.hasExpired())) return;
+    // A box is answered once it has the keys.
+    if (!box || box == seen || QGuiApplication::focusWindow() != box->windowHandle()) return;
     seen = box;
     listOpen |= grid.DropList()->IsOpen();
-    answerBy.setRemainingTime(1000);
     if (++shown > 3) return box->reject();
     // Typed after this poll, which a box the key raises must not hold up.
     QTimer::singleShot(0, [answer] { QTest::keyClick(QGuiApplication::focusWindow(), answer); });
