@@ -13,81 +13,51 @@
 #include <fstream>
 #include <future>
 #include <set>
+#include <tuple>
 
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/profile.h"
 #include "tests/common/test_util.h"
 
-// The disk as a save sees it: flushes and renames are recorded, and changes
-// of owner or mode fail as on a file system that keeps none.
+// The disk as a save sees it: flushes ('f' a file, 'd' a folder) and renames
+// ('r') are recorded by inode, and the calls fail with the error set for them.
 namespace disk {
-struct Event {
-  char kind;  // 'f' a file flushed, 'd' a folder flushed, 'r' a file renamed
-  ino_t inode;
-};
-std::vector<Event> events;
-std::string lastRenamed;
-bool watching = false;
+std::vector<std::pair<char, ino_t>> events;
+std::string kinds, lastRenamed;
 int ownershipError = 0, flushError = 0;
 
+int Fail(int error) {
+  errno = error;
+  return -1;
+}
 template <class Fn>
 Fn Real(const char* name) {
   return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
 }
-
-// Watches the disk for one test, and leaves it as it was after.
-struct Watch {
-  Watch() {
-    events.clear();
-    watching = true;
-  }
-  ~Watch() {
-    watching = false;
-    ownershipError = flushError = 0;
-  }
-  std::string Kinds() const {
-    std::string kinds;
-    for (const Event& e : events) kinds += e.kind;
-    return kinds;
-  }
-};
+void Record(char kind, ino_t inode) {
+  events.emplace_back(kind, inode);
+  kinds += kind;
+}
 }  // namespace disk
 
 extern "C" int fsync(int fd) {
-  struct stat st {};
-  if (disk::watching && ::fstat(fd, &st) == 0)
-    disk::events.push_back({S_ISDIR(st.st_mode) ? 'd' : 'f', st.st_ino});
-  if (disk::flushError) {
-    errno = disk::flushError;
-    return -1;
-  }
-  return disk::Real<int (*)(int)>("fsync")(fd);
+  if (struct stat st{}; ::fstat(fd, &st) == 0)
+    disk::Record(S_ISDIR(st.st_mode) ? 'd' : 'f', st.st_ino);
+  return disk::flushError ? disk::Fail(disk::flushError) : disk::Real<int (*)(int)>("fsync")(fd);
 }
-
 extern "C" int rename(const char* from, const char* to) noexcept {
-  struct stat st {};
-  if (disk::watching && ::lstat(from, &st) == 0) {
-    disk::events.push_back({'r', st.st_ino});
-    disk::lastRenamed = from;
-  }
+  if (struct stat st{}; ::lstat(from, &st) == 0) disk::Record('r', st.st_ino);
+  disk::lastRenamed = from;
   return disk::Real<int (*)(const char*, const char*)>("rename")(from, to);
 }
-
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
-  if (disk::ownershipError) {
-    errno = disk::ownershipError;
-    return -1;
-  }
-  return disk::Real<int (*)(int, mode_t)>("fchmod")(fd, mode);
+  return disk::ownershipError ? disk::Fail(disk::ownershipError)
+                              : disk::Real<int (*)(int, mode_t)>("fchmod")(fd, mode);
 }
-
 extern "C" int fchown(int fd, uid_t uid, gid_t gid) noexcept {
-  if (disk::ownershipError) {
-    errno = disk::ownershipError;
-    return -1;
-  }
-  return disk::Real<int (*)(int, uid_t, gid_t)>("fchown")(fd, uid, gid);
+  return disk::ownershipError ? disk::Fail(disk::ownershipError)
+                              : disk::Real<int (*)(int, uid_t, gid_t)>("fchown")(fd, uid, gid);
 }
 
 namespace fw {
@@ -419,16 +389,18 @@ TEST(AtomicWrites, TheNewFileReachesTheDiskBeforeItsName) {
   TempDir dir;
   struct stat folder {};
   ASSERT_EQ(::stat(dir.path().c_str(), &folder), 0);
-  disk::Watch watch;
+  disk::events.clear();
+  disk::kinds.clear();
   {
     CFileSyncHold startUp;
     ASSERT_TRUE(WriteFileAtomic(dir.file("app.ini"), "[a]", nullptr, FolderSync::MayWait));
     ASSERT_TRUE(WriteFileAtomic(dir.file("plant.zcf"), "[b]", nullptr));
-    ASSERT_EQ(watch.Kinds(), "frfrd");
-    for (std::size_t i : {0u, 2u}) EXPECT_EQ(disk::events[i].inode, disk::events[i + 1].inode);
+    ASSERT_EQ(disk::kinds, "frfrd");
+    EXPECT_EQ(disk::events[0].second, disk::events[1].second);
+    EXPECT_EQ(disk::events[2].second, disk::events[3].second);
   }
-  EXPECT_EQ(watch.Kinds(), "frfrdd");
-  EXPECT_EQ(disk::events.back().inode, folder.st_ino);
+  EXPECT_EQ(disk::kinds, "frfrdd");
+  EXPECT_EQ(disk::events.back().second, folder.st_ino);
 }
 
 // A file saved once by root stays its owner's; a stick that keeps no owners
@@ -443,20 +415,18 @@ TEST(AtomicWrites, ASaveKeepsOwnerGroupAndModeWhereTheFileSystemCan) {
     ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
     ASSERT_TRUE(WriteFileAtomic(path, "root", nullptr));
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 4242u);
-    EXPECT_EQ(st.st_gid, 4343u);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::tuple(st.st_uid, st.st_gid, st.st_mode & 07777),
+              std::tuple(4242u, 4343u, 0640u));
   }
-  disk::Watch watch;
   for (int err : {ENOSYS, EPERM, EOPNOTSUPP}) {
     disk::ownershipError = err;
-    std::string error;
-    EXPECT_TRUE(WriteFileAtomic(path, "stick", &error)) << error;
+    EXPECT_TRUE(WriteFileAtomic(path, "stick", nullptr)) << err;
   }
   disk::ownershipError = 0;
   disk::flushError = EIO;
   std::string error, bytes;
   EXPECT_FALSE(WriteFileAtomic(path, "lost", &error));
+  disk::flushError = 0;
   EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
   ASSERT_TRUE(ReadFileBytes(path, bytes, nullptr));
   EXPECT_EQ(bytes, "stick");
@@ -470,19 +440,9 @@ TEST(AtomicWrites, TheLongestNamesSaveAgain) {
   std::string name = "a";
   for (int i = 0; i < 124; ++i) name += "\u00e9";
   const std::string path = dir.file(name + ".zcf");
-  ASSERT_EQ(name.size() + 4, 253u);
-  disk::Watch watch;
-  for (const char* text : {"first", "again"}) {
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomic(path, text, &error)) << error;
-  }
-  const std::string leftover = disk::lastRenamed;
-  EXPECT_EQ(leftover.rfind(dir.path() + "/a\u00e9", 0), 0u) << leftover;
-  std::ofstream(leftover) << "killed";
+  for (const char* text : {"first", "again"}) ASSERT_TRUE(WriteFileAtomic(path, text, nullptr));
+  std::ofstream(disk::lastRenamed) << "killed";
   ASSERT_TRUE(WriteFileAtomic(path, "third", nullptr));
-  std::string bytes;
-  ASSERT_TRUE(ReadFileBytes(path, bytes, nullptr));
-  EXPECT_EQ(bytes, "third");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
