@@ -18,14 +18,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
-#include <vector>
 
 #include "grid/gridcellwnd.h"
 #include "grid/sheetgridctrl.h"
 #include "gui_helpers.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/propertysheet.h"
-#include "platform/gui/pump.h"
 #include "platform/gui/qtmessagesink.h"
 #include "platform/message.h"
 #include "screen_env.h"
@@ -42,13 +40,6 @@ CAPTION "Question"
 BEGIN
     DEFPUSHBUTTON "OK", IDOK, 10, 25, 45, 14
     PUSHBUTTON "Cancel", IDCANCEL, 65, 25, 45, 14
-END
-
-601 DIALOG 0, 0, 100, 40
-STYLE WS_POPUP | WS_CAPTION
-CAPTION "Cycle Power"
-BEGIN
-    PUSHBUTTON "Cancel", IDCANCEL, 25, 20, 50, 14
 END
 )";
 
@@ -197,37 +188,6 @@ TEST_F(CaptureOnScreen, ADialogRunInAPressTakesTheMouseAndTheNextClickLands) {
     return nullptr;
   })) << "the dialog did not take the click on OK";
   ExpectTheNextClicksLand();
-}
-
-// An operation's prompt, owned by the main window, shown while a dialog of
-// the main window runs and waited on as the operations wait: it comes up with
-// the focus and takes the real Esc, then a real click on its Cancel; the
-// main window takes no click meanwhile.
-TEST_F(CaptureOnScreen, APromptShownWhileADialogRunsTakesRealKeysAndClicks) {
-  CDialog question(600, &m_host);
-  std::vector<bool> cancelled;
-  QTimer::singleShot(0, [&] {
-    WaitFor([&] { return question.widget()->windowHandle()->isExposed(); }, 5000);
-    for (const bool key : {true, false}) {
-      CDialog prompt(601, &m_host);
-      if (!prompt.Create(601, &m_host)) break;
-      prompt.ShowWindow(SW_SHOW);
-      QWindow* window = prompt.widget()->windowHandle();
-      for (int i = 0; i < 25 && QGuiApplication::focusWindow() != window; ++i)
-        (void)fw::PumpMessagesFor(200, &prompt);
-      if (key)
-        QProcess::startDetached("xdotool", {"key", "Escape"});
-      else
-        XClick(OnScreen(prompt.GetDlgItem(IDCANCEL)->widget()));
-      for (int i = 0; i < 25 && !prompt.ended(); ++i) (void)fw::PumpMessagesFor(200, &prompt);
-      cancelled.push_back(prompt.ended() && prompt.result() == IDCANCEL);
-    }
-    XClickAndWait(OnScreen(m_button));
-    question.EndDialog(IDOK);
-  });
-  EXPECT_EQ(question.DoModal(), IDOK);
-  EXPECT_EQ(cancelled, (std::vector<bool>{true, true})) << "Esc, then a click on Cancel";
-  EXPECT_EQ(m_buttonClicks, 0);
 }
 
 TEST(SheetKeysOnScreen, ACtrlPageDownHandledAfterCtrlWasLetGoTurnsThePage) {

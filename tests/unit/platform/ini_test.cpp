@@ -21,7 +21,8 @@
 #include "tests/common/test_util.h"
 
 // The disk as a save sees it: flushes ('f' a file, 'd' a folder) and renames
-// ('r') are recorded by inode, and the calls fail with the error set for them.
+// ('r') are recorded by inode; flushes and changes of mode fail with the
+// error set for them (a change of owner may fail anyway: the save goes on).
 namespace disk {
 std::vector<std::pair<char, ino_t>> events;
 std::string kinds, lastRenamed;
@@ -54,10 +55,6 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
   return disk::ownershipError ? disk::Fail(disk::ownershipError)
                               : disk::Real<int (*)(int, mode_t)>("fchmod")(fd, mode);
-}
-extern "C" int fchown(int fd, uid_t uid, gid_t gid) noexcept {
-  return disk::ownershipError ? disk::Fail(disk::ownershipError)
-                              : disk::Real<int (*)(int, uid_t, gid_t)>("fchown")(fd, uid, gid);
 }
 
 namespace fw {
