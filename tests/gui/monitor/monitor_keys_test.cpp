@@ -109,6 +109,22 @@ TEST_F(MonitorKeys, AfterTheStatusDialogTheListHasTheFocusAndTheNextKeyGoesOn) {
   EXPECT_EQ(Grid().GetCurrentRow(), 0);
 }
 
+// The status window shows where its keys are once it found the switch.
+TEST_F(MonitorKeys, TheStatusWindowShowsItsFocusAfterItsSearch) {
+  ClickRow(1);
+  bool shows = false;
+  QTimer::singleShot(0, [&] {
+    CSwitchStatusDlg* dlg = nullptr;
+    WaitFor([&] { return (dlg = VisibleWindow<CSwitchStatusDlg>()) && dlg->polls() > 0; }, 5000);
+    if (!dlg) return;
+    shows = FocusShows(dlg->List().widget());
+    QTest::keyClick(dlg->widget()->windowHandle(), Qt::Key_Escape);
+  });
+  Command(ID_SHOW_STATUS);
+  EXPECT_TRUE(shows);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // Qt's own dialogs on a PDF printer: no printer needed.
 class CPdfDialogs : public CQtPrintService {
  public:
