@@ -322,6 +322,29 @@ TEST_F(DialogTest, MessageBoxFromWorkerNeverBlocksIt) {
   fw::SetMessageSink(previous);
 }
 
+// A box with a short text is still wide enough for its title, with room
+// beside it for the title bar's icon and buttons.
+TEST_F(DialogTest, AMessageBoxShowsItsWholeTitle) {
+  fw::CQtMessageSink sink;
+  fw::IMessageSink* previous = fw::MessageSink();
+  fw::SetMessageSink(&sink);
+  const std::string title = "Laden abgeschlossen.";
+  std::thread worker([&] { (void)MessageBoxCaption(title, title, MB_OK); });
+  worker.join();
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+    return box != nullptr;
+  }));
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics fm(font);
+  EXPECT_GE(box->width(), fm.horizontalAdvance(QString::fromStdString(title)) + 4 * fm.height());
+  box->close();
+  fw::SetMessageSink(previous);
+}
+
 // An operation's window, owned by the main window, comes and goes while a
 // dialog of the main window runs: the dialog stays active (the blocked main
 // window cannot take the activation) and owns the next box.
@@ -383,6 +406,9 @@ TEST_F(DialogTest, FileDialogsGoThroughTheService) {
   fw::SetFileDialogService(nullptr);
   EXPECT_EQ(fw::QtFilterFromPairs("Project Files (*.zcf)|*.zcf|Text|*.txt;*.csv||"),
             "Project Files (*.zcf);;Text (*.txt *.csv)");
+  // As the string tables write it: each pattern is shown once.
+  EXPECT_EQ(fw::QtFilterFromPairs("Project Files (*.zcf) | *.zcf |All files (*.*) | *.* ||"),
+            "Project Files (*.zcf);;All files (*.*)");
 }
 
 }  // namespace
