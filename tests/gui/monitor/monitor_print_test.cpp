@@ -1,9 +1,11 @@
 // Printing the status monitor's switch list: through the print dialog (File, Print),
 // straight on the printer, in the preview and after the page set-up, all on
 // PDF files that pdftotext reads back page by page.
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "grid/gridprint.h"
 #include "monitor/printservice.h"
 #include "monitor_fixture.h"
 #include "platform/format.h"
@@ -214,6 +217,56 @@ TEST_F(MonitorPrint, PageSetUpDirectPrintAndPreviewShareOnePrinter) {
   ASSERT_EQ(preview.size(), 2u);
   EXPECT_EQ(Count(preview[1], "Switch Name"), 1);
   ExpectEveryRowOnce(preview);
+}
+
+// A page drawn at five printer dots to the screen's pixel, and shrunk back as
+// a preview shows it: the longest name has the room it needs, and every row
+// ends in its line.
+TEST_F(MonitorPrint, ALongNamePrintsWholeAndEveryRowEndsInALine) {
+  AddSwitches(12);
+  AddSwitch(40, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  ASSERT_TRUE(Start());
+  const int rows = Grid().RowCount();
+  int named = -1;
+  for (int r = 0; r < rows; ++r)
+    if (Cell(0, r).rfind("WWW", 0) == 0) named = r;
+  ASSERT_GE(named, 0);
+  constexpr int kDots = 5;
+  CGridPrintInfo info;
+  CGridPrinter printer(Grid(), info);
+  printer.Paginate(CSize(4000, 2400), 96 * kDots);
+  ASSERT_EQ(printer.PageCount(), 1);
+  QImage page(4000, 2400, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    CDC dc(&painter);
+    printer.PrintPage(dc, 0);
+    dc.DeleteDC();
+  }
+  const int heading = Grid().GetTopHeadingHeight();
+  const int rowHeight = Grid().GetRowHeight(0) * kDots;
+  const auto& name = info.m_columns[0];
+  int ink = -1;
+  const int top = heading * kDots + named * rowHeight;
+  for (int x = name.left; x < name.right; ++x)
+    for (int y = top + kDots; y < top + rowHeight - 2 * kDots; ++y)
+      if (qGray(page.pixel(x, y)) < 96) ink = std::max(ink, x);
+  ASSERT_GT(ink, name.left);
+  EXPECT_LT(ink, name.right - 2 * kDots) << "the name runs into its column's edge";
+
+  const QImage shown = page.scaled(page.width() / kDots, page.height() / kDots,
+                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const int x = info.m_columns[1].right / kDots - 3;  // right of the model's short text
+  int lines = 0;
+  bool inLine = false;
+  for (int y = heading + 1; y < heading + rows * rowHeight / kDots + 2; ++y) {
+    const bool dark = qGray(shown.pixel(x, y)) < 240;
+    if (dark && !inLine) ++lines;
+    inLine = dark;
+  }
+
+  EXPECT_EQ(lines, rows);
 }
 
 TEST_F(MonitorPrint, AnEmptyListPrintsOnePageOfHeadings) {
