@@ -85,9 +85,10 @@ TEST_F(MonitorKeys, TheFramesKeysWorkWhileTheListHasTheFocus) {
 TEST_F(MonitorKeys, AfterTheStatusDialogTheListHasTheFocusAndTheNextKeyGoesOn) {
   ClickRow(1);
   ASSERT_EQ(QApplication::focusWidget(), Cells());
-  bool status = false;
+  bool shows = false;
   // Reached as a user does after a menu left with Esc: the menu bar keeps
-  // the keyboard, and the dialog's end gives it back to the list.
+  // the keyboard, and the dialog's end gives it back to the list. Once it
+  // found the switch, the dialog's list has the keys and shows it.
   EXPECT_EQ(WatchModals(
                 [&] {
                   Key(Qt::Key_H, Qt::AltModifier);
@@ -96,33 +97,19 @@ TEST_F(MonitorKeys, AfterTheStatusDialogTheListHasTheFocusAndTheNextKeyGoesOn) {
                   Key(Qt::Key_S);
                 },
                 [&](CDialog& dlg) {
-                  status = dynamic_cast<CSwitchStatusDlg*>(&dlg) != nullptr;
+                  auto* status = dynamic_cast<CSwitchStatusDlg*>(&dlg);
+                  shows = status && WaitFor([&] { return status->polls() > 0; }) &&
+                          FocusShows(status->List().widget());
                   QTest::keyClick(dlg.widget()->windowHandle(), Qt::Key_Escape);
                 }),
             1);
-  EXPECT_TRUE(status);
+  EXPECT_TRUE(shows);
   EXPECT_EQ(QApplication::activeWindow(), Frame()->widget());
   EXPECT_EQ(QApplication::focusWidget(), Cells());
   Key(Qt::Key_F1);
   EXPECT_EQ(m_helpCommands, std::vector<unsigned>{ID_HELP});
   Key(Qt::Key_Up);
   EXPECT_EQ(Grid().GetCurrentRow(), 0);
-}
-
-// The status window shows where its keys are once it found the switch.
-TEST_F(MonitorKeys, TheStatusWindowShowsItsFocusAfterItsSearch) {
-  ClickRow(1);
-  bool shows = false;
-  QTimer::singleShot(0, [&] {
-    CSwitchStatusDlg* dlg = nullptr;
-    WaitFor([&] { return (dlg = VisibleWindow<CSwitchStatusDlg>()) && dlg->polls() > 0; }, 5000);
-    if (!dlg) return;
-    shows = FocusShows(dlg->List().widget());
-    QTest::keyClick(dlg->widget()->windowHandle(), Qt::Key_Escape);
-  });
-  Command(ID_SHOW_STATUS);
-  EXPECT_TRUE(shows);
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Qt's own dialogs on a PDF printer: no printer needed.

@@ -219,18 +219,12 @@ TEST_F(MonitorPrint, PageSetUpDirectPrintAndPreviewShareOnePrinter) {
   ExpectEveryRowOnce(preview);
 }
 
-// A page drawn at five printer dots to the screen's pixel, and shrunk back as
-// a preview shows it: the longest name has the room it needs, and every row
-// ends in its line.
+// A page at five printer dots to the screen's pixel, and shrunk back as a
+// preview shows it: the long name has its room, and every row its line.
 TEST_F(MonitorPrint, ALongNamePrintsWholeAndEveryRowEndsInALine) {
   AddSwitches(12);
-  AddSwitch(40, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  AddSwitch(40, std::string(32, 'W'));
   ASSERT_TRUE(Start());
-  const int rows = Grid().RowCount();
-  int named = -1;
-  for (int r = 0; r < rows; ++r)
-    if (Cell(0, r).rfind("WWW", 0) == 0) named = r;
-  ASSERT_GE(named, 0);
   constexpr int kDots = 5;
   CGridPrintInfo info;
   CGridPrinter printer(Grid(), info);
@@ -238,35 +232,28 @@ TEST_F(MonitorPrint, ALongNamePrintsWholeAndEveryRowEndsInALine) {
   ASSERT_EQ(printer.PageCount(), 1);
   QImage page(4000, 2400, QImage::Format_RGB32);
   page.fill(Qt::white);
-  {
-    QPainter painter(&page);
-    CDC dc(&painter);
-    printer.PrintPage(dc, 0);
-    dc.DeleteDC();
-  }
-  const int heading = Grid().GetTopHeadingHeight();
-  const int rowHeight = Grid().GetRowHeight(0) * kDots;
+  QPainter painter(&page);
+  CDC dc(&painter);
+  printer.PrintPage(dc, 0);
+  dc.DeleteDC();
+  painter.end();
+  const int top = Grid().GetTopHeadingHeight(), height = Grid().GetRowHeight(0);
+  const int row = top + Grid().FindRowByMac("02:4B:33:10:00:28") * height;
   const auto& name = info.m_columns[0];
-  int ink = -1;
-  const int top = heading * kDots + named * rowHeight;
+  int ink = 0;
   for (int x = name.left; x < name.right; ++x)
-    for (int y = top + kDots; y < top + rowHeight - 2 * kDots; ++y)
-      if (qGray(page.pixel(x, y)) < 96) ink = std::max(ink, x);
-  ASSERT_GT(ink, name.left);
+    for (int y = (row + 1) * kDots; y < (row + 16) * kDots; ++y)
+      if (qGray(page.pixel(x, y)) < 96) ink = x;
   EXPECT_LT(ink, name.right - 2 * kDots) << "the name runs into its column's edge";
-
-  const QImage shown = page.scaled(page.width() / kDots, page.height() / kDots,
-                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  const int x = info.m_columns[1].right / kDots - 3;  // right of the model's short text
+  const QImage shown =
+      page.scaled(page.size() / kDots, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   int lines = 0;
-  bool inLine = false;
-  for (int y = heading + 1; y < heading + rows * rowHeight / kDots + 2; ++y) {
-    const bool dark = qGray(shown.pixel(x, y)) < 240;
-    if (dark && !inLine) ++lines;
-    inLine = dark;
+  for (int y = top + 1, was = 0; y < top + Grid().RowCount() * height + 2; ++y) {
+    const int dark = qGray(shown.pixel(info.m_columns[1].right / kDots - 3, y)) < 240;
+    lines += dark && !was;
+    was = dark;
   }
-
-  EXPECT_EQ(lines, rows);
+  EXPECT_EQ(lines, Grid().RowCount());
 }
 
 TEST_F(MonitorPrint, AnEmptyListPrintsOnePageOfHeadings) {

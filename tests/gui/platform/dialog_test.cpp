@@ -305,7 +305,9 @@ TEST_F(DialogTest, MessageBoxFromWorkerNeverBlocksIt) {
   fw::SetMessageSink(&sink);
   int answer = 0;
   // The worker finishes while the GUI thread is not even looking.
-  std::thread worker([&] { answer = MessageBoxCaption("Failed to open eth9", "Test", MB_YESNO); });
+  const QString title = "Laden der Konfiguration abgeschlossen";
+  std::thread worker(
+      [&] { answer = MessageBoxCaption("Failed to open eth9", title.toStdString(), MB_YESNO); });
   worker.join();
   EXPECT_EQ(answer, IDNO);
   EXPECT_EQ(fw::CQtMessageSink::WorkerAnswer(MB_OK), IDOK);
@@ -318,29 +320,11 @@ TEST_F(DialogTest, MessageBoxFromWorkerNeverBlocksIt) {
   }));
   EXPECT_EQ(box->text(), "Failed to open eth9");
   EXPECT_FALSE(box->isModal());
-  box->close();
-  fw::SetMessageSink(previous);
-}
-
-// A box with a short text is still wide enough for its title, with room
-// beside it for the title bar's icon and buttons.
-TEST_F(DialogTest, AMessageBoxShowsItsWholeTitle) {
-  fw::CQtMessageSink sink;
-  fw::IMessageSink* previous = fw::MessageSink();
-  fw::SetMessageSink(&sink);
-  const std::string title = "Laden abgeschlossen.";
-  std::thread worker([&] { (void)MessageBoxCaption(title, title, MB_OK); });
-  worker.join();
-  QMessageBox* box = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-    return box != nullptr;
-  }));
-  QFont font = QApplication::font("QMdiSubWindowTitleBar");
-  font.setBold(true);
-  const QFontMetrics fm(font);
-  EXPECT_GE(box->width(), fm.horizontalAdvance(QString::fromStdString(title)) + 4 * fm.height());
+  // Wide enough for the whole title beside a title bar's icon and buttons.
+  QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  EXPECT_GE(box->width(), fm.horizontalAdvance(title) + 4 * fm.height());
   box->close();
   fw::SetMessageSink(previous);
 }
