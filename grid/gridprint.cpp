@@ -1,5 +1,7 @@
 #include "grid/gridprint.h"
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -24,15 +26,14 @@ std::vector<std::pair<int, int>> HeadingRows(CGridCore& grid) {
   return rows;
 }
 
-// Draws one cell by its type with its font grown to the print scale, as the
-// screen's cells are drawn at 96 pixels per inch.
-void DrawCell(CGridCore& grid, CDC& dc, const CRect& rect, int col, int row, double scale) {
-  CGridCellValue cell;
+// A cell as it prints: its type, and its font grown to the print scale (the
+// screen's cells are drawn at 96 pixels per inch) in `scaled`.
+CNormalCellType* PrintedCell(CGridCore& grid, int col, int row, double scale, CGridCellValue& cell,
+                             CFont& scaled) {
   grid.GetCell(col, row, cell);
   CNormalCellType* type = grid.GetCellTypeObject(cell.GridCellGetCellType());
   if (!type) type = grid.GetCellTypeObject(0);
-  if (!type) return;
-  CFont scaled;
+  if (!type) return nullptr;
   CFont* base = cell.GridCellGetFont() ? cell.GridCellGetFont() : grid.GetDefaultFont();
   if (base) {
     LOGFONT lf = base->logFont();
@@ -40,9 +41,40 @@ void DrawCell(CGridCore& grid, CDC& dc, const CRect& rect, int col, int row, dou
     if (lf.lfHeight == 0) lf.lfHeight = 1;
     if (scaled.CreateFontIndirect(&lf)) cell.GridCellSetFont(&scaled);
   }
+  return type;
+}
+
+void DrawCell(CGridCore& grid, CDC& dc, const CRect& rect, int col, int row, double scale) {
+  CGridCellValue cell;
+  CFont scaled;
+  CNormalCellType* type = PrintedCell(grid, col, row, scale, cell, scaled);
+  if (!type) return;
   CFont* old = cell.GridCellGetFont() ? dc.SelectObject(cell.GridCellGetFont()) : nullptr;
   type->DrawCell(dc, rect, col, row, cell, false, false);
   if (old) dc.SelectObject(old);
+}
+
+// The width the longest text of a column's rows needs on paper: the text in
+// the print font with the cell's margins, grown with the page, on both sides.
+// The headings break into lines and do not count.
+int NeededWidth(CGridCore& grid, int col, double scale) {
+  QImage image(1, 1, QImage::Format_RGB32);
+  QPainter painter(&image);
+  CDC dc(&painter);
+  const int margins = Scaled(2 * (grid.Sheet().m_opt.cellMargin + 1), scale);
+  int widest = 0;
+  for (int r = 0; r < grid.GetRowTotal(); ++r) {
+    if (grid.GetRowHeight(r) <= 0) continue;
+    CGridCellValue cell;
+    CFont scaled;
+    CNormalCellType* type = PrintedCell(grid, col, r, scale, cell, scaled);
+    if (!type || cell.GridCellTextOrEmpty().empty()) continue;
+    CSize size(0, Scaled(grid.GetRowHeight(r), scale));
+    type->MeasureBestSize(dc, size, cell);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  dc.DeleteDC();
+  return widest > 0 ? widest + margins : 0;
 }
 
 }  // namespace
@@ -60,7 +92,10 @@ void CGridPrinter::Paginate(const CSize& page, int dpi) {
   std::vector<Span> colPages;
   int left = 0;
   for (int c = 0; c < m_grid.GetColumnTotal(); ++c) {
-    const int w = Scaled(m_grid.GetColumnWidth(c), scale);
+    int w = Scaled(m_grid.GetColumnWidth(c), scale);
+    // A column takes what its longest text needs, up to a page across: on
+    // paper no name is cut where the page has room for it.
+    if (w > 0) w = std::max(w, std::min(NeededWidth(m_grid, c, scale), static_cast<int>(page.cx)));
     if (w > 0 && left > 0 && left + w > page.cx) {
       left = 0;
       colPages.push_back({c, c});

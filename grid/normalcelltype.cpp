@@ -139,6 +139,13 @@ void CNormalCellType::DrawCellBorder(CDC& dc, const CRect& rect, CRect& inner,
       gridOnly[s] = true;
     }
   }
+  // On paper a line is as thick as a pixel of the screen at the print's
+  // scale: one dot of the printer shows, shrunk in a preview, on some rows
+  // and not on others.
+  if (IsPrinting(dc)) {
+    const int dots = std::max(1, static_cast<int>(std::lround(PrintScale(dc))));
+    for (int& w : width) w *= dots;
+  }
   auto line = [&dc](int x0, int y0, int x1, int y1) {
     dc.MoveTo(x0, y0);
     dc.LineTo(x1, y1);

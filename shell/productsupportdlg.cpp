@@ -1,6 +1,8 @@
 #include "shell/productsupportdlg.h"
 
 #include <QImage>
+#include <QWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/gui/mail.h"
@@ -161,8 +163,44 @@ void COemSupportDlg::SetLogo(const QImage& image) {
   m_logo.SetIcon(m_logoImage.image.isNull() ? nullptr : &m_logoImage);
 }
 
+void COemSupportDlg::FitCompanyName() {
+  const std::string text = m_companyName.GetWindowText();
+  if (text.empty() || !m_companyName.IsWindow()) return;
+  CRect place;
+  m_companyName.GetWindowRect(&place);
+  ScreenToClient(&place);
+  CClientDC dc(&m_companyName);
+  dc.SelectObject(m_companyName.font());
+  CRect line(0, 0, place.Width(), 0), all(0, 0, place.Width(), 0);
+  dc.DrawText("X", &line, DT_CALCRECT | DT_NOPREFIX);
+  dc.DrawText(text, &all, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  const int lineHeight = std::max(1, line.Height());
+  const int lines = std::max(1, (all.Height() + lineHeight - 1) / lineHeight);
+  // Beyond its lines, or a word wider than the dialog: the tool tip has it whole.
+  if (lines > kCompanyLines || all.Width() > place.Width()) m_companyName.EnableToolTip(true);
+  const int extra = std::min(lines, kCompanyLines) * lineHeight - place.Height();
+  if (extra <= 0) return;
+  // Everything below the name moves down, and the dialog grows to keep it.
+  for (CWnd* child : GetChildren()) {
+    CRect r;
+    child->GetWindowRect(&r);
+    ScreenToClient(&r);
+    if (child != &m_companyName && r.top >= place.bottom)
+      child->SetWindowPos(nullptr, r.left, r.top + extra, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  m_companyName.SetWindowPos(nullptr, 0, 0, place.Width(), place.Height() + extra,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (QWidget* w = widget()) w->setFixedSize(w->width(), w->height() + extra);
+}
+
 bool COemSupportDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The reseller's texts are shown as written: the "&" of "GmbH & Co. KG" is
+  // no mnemonic, and a word too long for its place ends in "...".
+  for (int id : {1054, 1052, 1051, 1049, 1050})
+    if (CWnd* c = GetDlgItem(id)) c->ModifyStyle(0, SS_NOPREFIX);
+  m_companyName.ModifyStyle(0, SS_ENDELLIPSIS);
   std::error_code ec;
   const bool custom =
       !m_customizeFile.empty() && std::filesystem::is_regular_file(m_customizeFile, ec);
@@ -196,6 +234,7 @@ bool COemSupportDlg::OnInitDialog() {
     m_companyName.ShowWindow(SW_HIDE);
   else
     m_companyName.SetWindowText(company);
+  FitCompanyName();
 
   const std::string web = custom ? value("web") : LoadResString(IDS_SUPPORT_WEB);
   const std::string mail = custom ? value("email") : LoadResString(IDS_SUPPORT_MAIL);

@@ -65,6 +65,8 @@ class COemSupportDlg : public CDialog {
   static constexpr unsigned IDD = 157;
   static constexpr int kLogoWidth = 300;
   static constexpr int kLogoHeight = 75;
+  // Lines a long company name may take before it ends in its tool tip.
+  static constexpr int kCompanyLines = 3;
 
   COemSupportDlg(std::string programFolder, std::string customizeFile, std::string companyName,
                  CWnd* parent = nullptr);
@@ -84,6 +86,8 @@ class COemSupportDlg : public CDialog {
  private:
   LRESULT OnMail();
   void SetLogo(const QImage& image);
+  // Gives the company name the lines it needs, moving what is below down.
+  void FitCompanyName();
   std::string m_programFolder;
   std::string m_customizeFile;
   std::string m_companyNameText;

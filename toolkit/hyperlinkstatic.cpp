@@ -28,7 +28,8 @@ void CHyperLinkStatic::LoadLinkCursor() {
 
 void CHyperLinkStatic::Initialise() {
   LoadLinkCursor();
-  ModifyStyle(0, WS_TABSTOP);
+  // An address too long for its place ends in "..."; the tool tip names it whole.
+  ModifyStyle(0, WS_TABSTOP | SS_ENDELLIPSIS);
   // Tab gives it the focus; a click follows the link and leaves the focus.
   if (QWidget* w = widget()) w->setFocusPolicy(Qt::TabFocus);
   CTextStatic::Initialise();

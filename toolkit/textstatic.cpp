@@ -30,7 +30,8 @@ CTextStatic::CTextStatic()
 CTextStatic::~CTextStatic() = default;
 
 bool CTextStatic::IsTextStyle() const {
-  switch (GetStyle() & 0xFF) {
+  // The type alone: SS_NOPREFIX shares the low byte and keeps a text a text.
+  switch (GetStyle() & SS_TYPEMASK) {
     case SS_LEFT:
     case SS_CENTER:
     case SS_RIGHT:
@@ -193,6 +194,8 @@ void CTextStatic::Paint(CDC& dc) {
   }
   if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_VCENTER | DT_SINGLELINE;
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  // A word wider than the control ends in "..." instead of being cut mid-letter.
+  if (style & SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
   std::string text = GetWindowText();
   dc.DrawText(text, &client, format);
   (void)dc.RestoreDC(saved);
@@ -225,13 +228,21 @@ void CTextStatic::FitToText() {
     CRect extent(0, 0, 0, 0);
     measure.DrawText(GetWindowText(), &extent, DT_CALCRECT | DT_NOPREFIX);
     CSize size = extent.Size();
+    const std::uint32_t style = GetStyle();
     if (parent) {
       CRect limit;
       parent->GetClientRect(&limit);
-      size.cx = std::min(size.cx, limit.Width());
+      int room = limit.Width();
+      // A left-aligned text grows to the right only as far as the parent's
+      // edge, less a margin of about a line (a dialog's own margin): a long
+      // text stays inside the window instead of running under its border.
+      if ((style & SS_TYPEMASK) != SS_CENTER && (style & SS_TYPEMASK) != SS_RIGHT) {
+        const int margin = std::min(std::max(0, now.left - limit.left), size.cy);
+        room = std::max(1, limit.right - margin - now.left);
+      }
+      size.cx = std::min(size.cx, room);
       size.cy = std::min(size.cy, limit.Height());
     }
-    const std::uint32_t style = GetStyle();
     int top = (style & SS_CENTERIMAGE) ? now.top + (now.Height() - size.cy) / 2 : now.top;
     int left = now.left;
     if ((style & SS_TYPEMASK) == SS_CENTER)

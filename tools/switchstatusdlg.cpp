@@ -1,5 +1,7 @@
 #include "tools/switchstatusdlg.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -144,6 +146,9 @@ void CSwitchStatusDlg::OnTimer(UINT_PTR id) {
   if (m_bBusy) return;
   m_bBusy = true;
   if (!m_bStarted) {
+    // Disabled for the search, the window gives up its focus: it goes back
+    // to the control that had it, which shows it again.
+    QPointer<QWidget> focus = widget() ? widget()->focusWidget() : nullptr;
     EnableWindow(false);
     m_bStarted = 1;
     std::string device;
@@ -154,6 +159,7 @@ void CSwitchStatusDlg::OnTimer(UINT_PTR id) {
       SetDlgItemText(kInterfaceId, shown);
       PollStatus();
       EnableWindow(true);
+      if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
     } else {
       KillTimer(kTimerId);
       AfxMessageBox(fw::FormatText("%s <%s>.\n", LoadResString(IDS_SWITCH_MAC_NOT_FOUND), m_strMac),

@@ -173,6 +173,9 @@ void CStatic::ApplyStyle() {
                            ? (QFrame::Panel | QFrame::Sunken)
                        : (s & WS_BORDER) ? (QFrame::Box | QFrame::Plain)
                                          : QFrame::NoFrame);
+  // The text shown follows SS_NOPREFIX, set before or after the text.
+  const std::string text = GetWindowText();
+  label->setText(fw::ToQ((s & SS_NOPREFIX) ? text : fw::StripMnemonic(text)));
 }
 
 LRESULT CStatic::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {

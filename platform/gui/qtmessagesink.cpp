@@ -1,9 +1,12 @@
 #include "platform/gui/qtmessagesink.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QThread>
 
 #include "platform/gui/pump.h"
@@ -13,6 +16,22 @@
 namespace fw {
 
 namespace {
+
+// Qt sizes a box for its text and leaves its title the room a sub-window's
+// title bar would take; a desktop's title bar, with a bolder font, an icon and
+// its buttons, takes more, and a short box cut its title in the middle. The
+// box is made wide enough for the title in a bold font beside those.
+void FitTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid || box.windowTitle().isEmpty()) return;
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics fm(font);
+  const int need = fm.horizontalAdvance(box.windowTitle()) + 8 * fm.height();
+  // Across the row of the buttons, with no height: only the width grows.
+  grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                grid->rowCount() - 1, 0, 1, grid->columnCount());
+}
 
 void Configure(QMessageBox& box, const std::string& text, const std::string& caption,
                unsigned type) {
@@ -35,6 +54,7 @@ void Configure(QMessageBox& box, const std::string& text, const std::string& cap
   }
   // A box must stay usable while a wait elsewhere filters input.
   MarkAlwaysAcceptsInput(&box);
+  FitTitle(box);
 }
 
 // A box that ended without a button (its owner went and took it along)

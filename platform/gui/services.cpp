@@ -8,7 +8,9 @@
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/gui/qtstring.h"
 #include "platform/gui/wnd.h"
@@ -20,6 +22,29 @@ namespace fw {
 namespace {
 IFileDialogService* g_fileDialogs = nullptr;
 IShellService* g_shell = nullptr;
+}  // namespace
+
+namespace {
+
+// The patterns of a filter, each once, whatever separates them: "*.txt;*.csv"
+// and " *.zcf " (as string tables write them) give {*.txt, *.csv} and {*.zcf}.
+std::vector<std::string> FilterPatterns(std::string_view text) {
+  std::vector<std::string> out;
+  std::string cur;
+  auto take = [&] {
+    if (!cur.empty() && std::find(out.begin(), out.end(), cur) == out.end()) out.push_back(cur);
+    cur.clear();
+  };
+  for (char c : text) {
+    if (c == ';' || c == ' ' || c == '\t')
+      take();
+    else
+      cur += c;
+  }
+  take();
+  return out;
+}
+
 }  // namespace
 
 std::string QtFilterFromPairs(const std::string& filter) {
@@ -36,17 +61,25 @@ std::string QtFilterFromPairs(const std::string& filter) {
   if (!cur.empty()) parts.push_back(cur);
   std::string out;
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].empty()) break;
-    std::string patterns = parts[i + 1];
-    for (char& c : patterns)
-      if (c == ';') c = ' ';
-    std::string entry = parts[i];
-    if (entry.find('(') == std::string::npos)
-      entry += " (" + patterns + ")";
-    else if (entry.find(patterns) == std::string::npos)
-      entry = parts[i] + " (" + patterns + ")";
+    std::string name = Trim(parts[i]);
+    if (name.empty()) break;
+    std::vector<std::string> patterns = FilterPatterns(parts[i + 1]);
+    if (patterns.empty()) patterns.push_back("*");
+    std::string joined;
+    for (const std::string& p : patterns) joined += (joined.empty() ? "" : " ") + p;
+    // Qt takes the patterns from the parentheses that end the name: a name
+    // that shows its patterns already keeps them, once.
+    const std::size_t open = name.back() == ')' ? name.rfind('(') : std::string::npos;
+    if (open == std::string::npos) {
+      name += " (" + joined + ")";
+    } else if (FilterPatterns(std::string_view(name).substr(open + 1, name.size() - open - 2)) !=
+               patterns) {
+      const bool listsPatterns = name.find('*', open) != std::string::npos;
+      name = listsPatterns ? TrimRight(name.substr(0, open)) + " (" + joined + ")"
+                           : name + " (" + joined + ")";
+    }
     if (!out.empty()) out += ";;";
-    out += entry;
+    out += name;
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "platform/resstring.h"
 #include "res/string_ids.h"
 #include "shell/productsupportdlg.h"
+#include "tests/common/languages.h"
 #include "tests/common/test_util.h"
 
 namespace {
@@ -139,6 +140,41 @@ TEST_F(SupportDialogs, TheCustomisationFileGivesLinksAddressAndLogo) {
   const fw::CDialogTemplate* t = fw::FindDialogTemplate(157);
   EXPECT_EQ(bare.GetDlgItemText(1057), t->FindItem(1057)->text);
   EXPECT_TRUE(bare.DestroyWindow());
+}
+
+// What a reseller wrote shows as written and whole, in every language: the
+// "&" of "GmbH & Co. KG" is no mnemonic, a name of two lines keeps both, and
+// a long address ends inside the dialog (its tool tip has it whole).
+TEST_F(SupportDialogs, AResellersOwnTextsShowWholeInEachLanguage) {
+  const std::string file = m_dir.file("fenwardle.customize");
+  const std::string web =
+      "https://support.ring-partners-industrial-networks.example.org/help/a.html";
+  fwtest::InEachLanguage([&](const char*) {
+    for (const std::string name : {"Ring Partners GmbH & Co. KG",
+                                   "Ring Partners Industrial Networks Engineering and Services, "
+                                   "Niederlassung Süd GmbH & Co. KG"}) {
+      std::ofstream(file, std::ios::trunc)
+          << "[product support]\ncompany name=" << name << "\nweb=" << web << "\n";
+      COemSupportDlg dlg(m_dir.path() + "/", file, "ZOLVEX");
+      ASSERT_TRUE(dlg.Create(COemSupportDlg::IDD));
+      dlg.ShowWindow(SW_SHOW);
+      QWidget* company = dlg.m_companyName.widget();
+      const QFontMetrics fm(dlg.m_companyName.font()->font());
+      const int advance = fm.horizontalAdvance(QString::fromStdString(name));
+      EXPECT_GE(company->height(), (advance > company->width() ? 2 : 1) * fm.height());
+      EXPECT_GE(dlg.GetDlgItem(1056)->widget()->y(), company->geometry().bottom());
+      const QImage shot = company->grab().toImage();
+      int ink = 0;
+      for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < fm.height(); ++y)
+          if (qGray(shot.pixel(x, y)) < 96) ink = x;
+      // On one line, the "&" takes its room.
+      EXPECT_TRUE(advance > company->width() || ink >= advance - 3) << ink << " of " << advance;
+      for (CWnd* child : dlg.GetChildren())
+        EXPECT_TRUE(!child->IsWindowVisible() ||
+                    dlg.widget()->rect().contains(child->widget()->geometry()));
+    }
+  });
 }
 
 // By keyboard alone: Tab reaches every link, shown with a focus frame, and

@@ -156,13 +156,16 @@ class MonitorTest : public ::testing::Test {
   // `seen` and then closed. Returns how many were seen.
   int WatchModals(const std::function<void()>& run, const std::function<void(CDialog&)>& seen) {
     int count = 0;
+    bool looking = false;  // seen may wait, and let this timer through again
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       QWidget* w = QApplication::activeModalWidget();
       auto* dlg = w ? dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(w)) : nullptr;
-      if (!dlg || dlg->ended()) return;
+      if (!dlg || dlg->ended() || looking) return;
       ++count;
+      looking = true;
       seen(*dlg);
+      looking = false;
       if (!dlg->ended()) dlg->EndDialog(IDCANCEL);
     });
     poll.start(20);

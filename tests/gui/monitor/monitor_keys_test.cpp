@@ -85,9 +85,10 @@ TEST_F(MonitorKeys, TheFramesKeysWorkWhileTheListHasTheFocus) {
 TEST_F(MonitorKeys, AfterTheStatusDialogTheListHasTheFocusAndTheNextKeyGoesOn) {
   ClickRow(1);
   ASSERT_EQ(QApplication::focusWidget(), Cells());
-  bool status = false;
+  bool shows = false;
   // Reached as a user does after a menu left with Esc: the menu bar keeps
-  // the keyboard, and the dialog's end gives it back to the list.
+  // the keyboard, and the dialog's end gives it back to the list. Once it
+  // found the switch, the dialog's list has the keys and shows it.
   EXPECT_EQ(WatchModals(
                 [&] {
                   Key(Qt::Key_H, Qt::AltModifier);
@@ -96,11 +97,13 @@ TEST_F(MonitorKeys, AfterTheStatusDialogTheListHasTheFocusAndTheNextKeyGoesOn) {
                   Key(Qt::Key_S);
                 },
                 [&](CDialog& dlg) {
-                  status = dynamic_cast<CSwitchStatusDlg*>(&dlg) != nullptr;
+                  auto* status = dynamic_cast<CSwitchStatusDlg*>(&dlg);
+                  shows = status && WaitFor([&] { return status->polls() > 0; }) &&
+                          FocusShows(status->List().widget());
                   QTest::keyClick(dlg.widget()->windowHandle(), Qt::Key_Escape);
                 }),
             1);
-  EXPECT_TRUE(status);
+  EXPECT_TRUE(shows);
   EXPECT_EQ(QApplication::activeWindow(), Frame()->widget());
   EXPECT_EQ(QApplication::focusWidget(), Cells());
   Key(Qt::Key_F1);

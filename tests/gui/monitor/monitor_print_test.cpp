@@ -1,9 +1,11 @@
 // Printing the status monitor's switch list: through the print dialog (File, Print),
 // straight on the printer, in the preview and after the page set-up, all on
 // PDF files that pdftotext reads back page by page.
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "grid/gridprint.h"
 #include "monitor/printservice.h"
 #include "monitor_fixture.h"
 #include "platform/format.h"
@@ -214,6 +217,43 @@ TEST_F(MonitorPrint, PageSetUpDirectPrintAndPreviewShareOnePrinter) {
   ASSERT_EQ(preview.size(), 2u);
   EXPECT_EQ(Count(preview[1], "Switch Name"), 1);
   ExpectEveryRowOnce(preview);
+}
+
+// A page at five printer dots to the screen's pixel, and shrunk back as a
+// preview shows it: the long name has its room, and every row its line.
+TEST_F(MonitorPrint, ALongNamePrintsWholeAndEveryRowEndsInALine) {
+  AddSwitches(12);
+  AddSwitch(40, std::string(32, 'W'));
+  ASSERT_TRUE(Start());
+  constexpr int kDots = 5;
+  CGridPrintInfo info;
+  CGridPrinter printer(Grid(), info);
+  printer.Paginate(CSize(4000, 2400), 96 * kDots);
+  ASSERT_EQ(printer.PageCount(), 1);
+  QImage page(4000, 2400, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  CDC dc(&painter);
+  printer.PrintPage(dc, 0);
+  dc.DeleteDC();
+  painter.end();
+  const int top = Grid().GetTopHeadingHeight(), height = Grid().GetRowHeight(0);
+  const int row = top + Grid().FindRowByMac("02:4B:33:10:00:28") * height;
+  const auto& name = info.m_columns[0];
+  int ink = 0;
+  for (int x = name.left; x < name.right; ++x)
+    for (int y = (row + 1) * kDots; y < (row + 16) * kDots; ++y)
+      if (qGray(page.pixel(x, y)) < 96) ink = x;
+  EXPECT_LT(ink, name.right - 2 * kDots) << "the name runs into its column's edge";
+  const QImage shown =
+      page.scaled(page.size() / kDots, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  int lines = 0;
+  for (int y = top + 1, was = 0; y < top + Grid().RowCount() * height + 2; ++y) {
+    const int dark = qGray(shown.pixel(info.m_columns[1].right / kDots - 3, y)) < 240;
+    lines += dark && !was;
+    was = dark;
+  }
+  EXPECT_EQ(lines, Grid().RowCount());
 }
 
 TEST_F(MonitorPrint, AnEmptyListPrintsOnePageOfHeadings) {

@@ -305,7 +305,9 @@ TEST_F(DialogTest, MessageBoxFromWorkerNeverBlocksIt) {
   fw::SetMessageSink(&sink);
   int answer = 0;
   // The worker finishes while the GUI thread is not even looking.
-  std::thread worker([&] { answer = MessageBoxCaption("Failed to open eth9", "Test", MB_YESNO); });
+  const QString title = "Laden der Konfiguration abgeschlossen";
+  std::thread worker(
+      [&] { answer = MessageBoxCaption("Failed to open eth9", title.toStdString(), MB_YESNO); });
   worker.join();
   EXPECT_EQ(answer, IDNO);
   EXPECT_EQ(fw::CQtMessageSink::WorkerAnswer(MB_OK), IDOK);
@@ -318,6 +320,11 @@ TEST_F(DialogTest, MessageBoxFromWorkerNeverBlocksIt) {
   }));
   EXPECT_EQ(box->text(), "Failed to open eth9");
   EXPECT_FALSE(box->isModal());
+  // Wide enough for the whole title beside a title bar's icon and buttons.
+  QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  EXPECT_GE(box->width(), fm.horizontalAdvance(title) + 4 * fm.height());
   box->close();
   fw::SetMessageSink(previous);
 }
@@ -383,6 +390,9 @@ TEST_F(DialogTest, FileDialogsGoThroughTheService) {
   fw::SetFileDialogService(nullptr);
   EXPECT_EQ(fw::QtFilterFromPairs("Project Files (*.zcf)|*.zcf|Text|*.txt;*.csv||"),
             "Project Files (*.zcf);;Text (*.txt *.csv)");
+  // As the string tables write it: each pattern is shown once.
+  EXPECT_EQ(fw::QtFilterFromPairs("Project Files (*.zcf) | *.zcf |All files (*.*) | *.* ||"),
+            "Project Files (*.zcf);;All files (*.*)");
 }
 
 }  // namespace

@@ -44,10 +44,13 @@ TEST_F(SwitchStatus, ShowsPortsAndStatusLinesAndKeepsPolling) {
 
   CSwitchStatusDlg dlg;
   Open(dlg, 0x07);
+  fwtest::Activate(dlg.widget());
   EXPECT_EQ(dlg.GetWindowText(), "Switch Status");
   EXPECT_EQ(dlg.GetDlgItemText(CSwitchStatusDlg::kNameId), "Line 4 [QV-9KP-1]");
   EXPECT_EQ(dlg.GetDlgItemText(1087), "MAC Address:");
   Tick(dlg);  // finds the switch and polls at once
+  // The search held the window's input back; the list has the keys again, and shows it.
+  EXPECT_TRUE(fwtest::FocusShows(dlg.List().widget()));
   EXPECT_EQ(dlg.m_strInterface, "Segment B");
   EXPECT_EQ(dlg.GetDlgItemText(CSwitchStatusDlg::kInterfaceId), "Segment B");
   EXPECT_TRUE(dlg.IsWindowEnabled());
