@@ -118,13 +118,17 @@ bool CFenwardleDoc::OnSaveDocument(const std::string& path) {
   }
   fw::CProjectNotes notes;
   std::string error;
-  if (fw::SaveProjectFile(path, m_store, m_switches, &notes, &error) < 0) {
+  if (const int result = fw::SaveProjectFile(path, m_store, m_switches, &notes, &error);
+      result < 0) {
     // The file is replaced in one step, so the old one is still there; the
-    // project stays modified.
+    // project stays modified. Only a close that failed after the new file
+    // took the name has replaced it.
     if (!notes.unsavedNames.empty())
       notes.Show();
     else
-      ReportSaveLoadFailure(IDS_DOC_SAVE_FAILED, path, error);
+      ReportSaveLoadFailure(
+          result == fw::kProjectNotClosed ? IDS_DOC_SAVED_NOT_CLOSED : IDS_DOC_SAVE_FAILED, path,
+          error);
     return false;
   }
   SetModifiedFlag(false);

@@ -52,13 +52,18 @@ bool CCalvenorApp::InitInstance() {
   // The company names the folder that "zvinfo.ini" and the settings share.
   m_strCompanyName = fw::ProgramCompanyName();
   const std::string infoPath = fw::MonitorInfoPath(m_strCompanyName);
-  std::string languageError;
-  if (!fw::SelectMonitorLanguage(infoPath, fw::GetProgramFolder(), &languageError)) return false;
+  std::string languageError, languageSaveError;
+  if (!fw::SelectMonitorLanguage(infoPath, fw::GetProgramFolder(), &languageError,
+                                 &languageSaveError))
+    return false;
   m_bSearching = 0;
   SetRegistryKey(m_strCompanyName);
   fw::ApplyMonitorFirstRunDefaults(Profile());
   if (!languageError.empty())
     AfxMessageBox(FormatRes(IDS_LANGUAGE_NOT_READ, infoPath, languageError),
+                  MB_OK | MB_ICONEXCLAMATION);
+  if (!languageSaveError.empty())
+    AfxMessageBox(FormatRes(IDS_SETTINGS_NOT_KEPT, infoPath, languageSaveError),
                   MB_OK | MB_ICONEXCLAMATION);
   ReportProfileProblem();
 

@@ -1,6 +1,5 @@
 #include "monitor/startup.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/inifile.h"
@@ -11,7 +10,7 @@
 namespace fw {
 
 bool SelectMonitorLanguage(const std::string& iniPath, const std::string& programFolder,
-                           std::string* readError) {
+                           std::string* readError, std::string* saveError) {
   CIniFile ini;
   std::string error;
   std::string language;
@@ -24,7 +23,7 @@ bool SelectMonitorLanguage(const std::string& iniPath, const std::string& progra
     ini.SetString("fenwardle", "language", language);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(iniPath).parent_path(), ec);
-    if (!ini.Save(&error, FolderSync::MayWait)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!ini.Save(&error, FolderSync::MayWait) && saveError) *saveError = error;
   }
   return UseLanguageLibrary(language, ProgramLanguageLibraryNames(), programFolder);
 }

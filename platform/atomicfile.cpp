@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -153,10 +155,11 @@ std::string TempPrefix(const std::string& path) {
   return base + kTempMark;
 }
 
-// Creates "<prefix>XXXXXX" beside the target with mode 0666 so that the
-// kernel applies the umask itself (changing the process-wide umask would race
-// other threads). The file is locked while it exists, which tells a later
-// save that it is not a leftover.
+// Creates "<prefix>XXXXXX" beside the target, open to its owner alone: a
+// user watching the folder must not open it while it holds a private file's
+// bytes. It is given its final permissions before it takes the target's
+// name. The file is locked while it exists, which tells a later save that it
+// is not a leftover.
 int CreateTemp(const std::string& path, std::string* name) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const std::string prefix = path.substr(0, path.rfind('/') + 1) + TempPrefix(path);
@@ -165,7 +168,7 @@ int CreateTemp(const std::string& path, std::string* name) {
     std::string candidate = prefix;
     for (std::size_t i = 0; i < kTempSuffixLen; ++i)
       candidate += kChars[rd() % (sizeof kChars - 1)];
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::flock(fd, LOCK_EX | LOCK_NB);
       *name = std::move(candidate);
@@ -175,6 +178,54 @@ int CreateTemp(const std::string& path, std::string* name) {
   }
   errno = EEXIST;
   return -1;
+}
+
+// The permissions a file newly made in the folder gets. The kernel answers
+// for a file without a name, the folder's default access list included;
+// where the file system makes none, the umask as the kernel keeps it for
+// this process (setting the umask to read it would race other threads).
+mode_t NewFileMode(const std::string& folder) {
+  if (const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      probe >= 0) {
+    struct stat st {};
+    const bool known = ::fstat(probe, &st) == 0;
+    ::close(probe);
+    if (known) return st.st_mode & 07777;
+  }
+  mode_t mask = 077;  // unknown: private
+  if (const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n > 0) {
+      buf[n] = '\0';
+      if (const char* at = std::strstr(buf, "\nUmask:"))
+        mask = static_cast<mode_t>(std::strtoul(at + 7, nullptr, 8)) & 0777;
+    }
+  }
+  return 0666 & ~mask;
+}
+
+// Gives the new file the extended attributes of the one it replaces, the
+// access list among them. One the file system or this user cannot set
+// stays behind: the save goes on.
+void CopyAttributes(const std::string& from, int fd) {
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::listxattr(from.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  names.resize(static_cast<std::size_t>(size));
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    if (!*name) break;
+    ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    length = ::getxattr(from.c_str(), name, value.data(), value.size());
+    if (length < 0) continue;
+    (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0);
+  }
 }
 
 // Removes temporary files of earlier saves of the same target that were
@@ -259,10 +310,12 @@ bool DeferFolderSync(const std::string& folder) {
 }
 
 // Whether a failed change of owner or permissions says only that the file
-// system keeps none (a FAT stick, a user-space driver) or that this user may
-// not give the file away: the save goes on without them.
+// system keeps none (a FAT stick, a user-space driver), that this user may
+// not give the file away, or that the owner cannot be named here (a user
+// this container does not map): the save goes on without them. Anything
+// else, a failing disk say, fails the save.
 bool KeepsNoOwnership(int err) {
-  return err == ENOSYS || err == EPERM || err == EOPNOTSUPP;
+  return err == ENOSYS || err == EPERM || err == EOPNOTSUPP || err == EINVAL;
 }
 
 }  // namespace
@@ -283,7 +336,8 @@ CFileSyncHold::~CFileSyncHold() {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error,
-                     FolderSync folderSync) {
+                     FolderSync folderSync, bool* replaced) {
+  if (replaced) *replaced = false;
   std::string target;
   if (!FollowLinks(path, target, error)) return false;
   struct stat st {};
@@ -292,7 +346,16 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     AppendNotAFile(error, target, st.st_mode);
     return false;
   }
+  // A file that nobody may write is read-only, for its owner and for root
+  // alike: the rename below would replace it all the same.
+  if (exists && (st.st_mode & 0222) == 0) {
+    errno = EACCES;
+    AppendSysError(error, IDS_FILE_CANNOT_REPLACE, target);
+    return false;
+  }
   RemoveStaleTemps(target);
+  const std::string folder = FolderOf(target);
+  const mode_t mode = exists ? st.st_mode & 07777 : NewFileMode(folder);
   std::string tmp;
   int fd = CreateTemp(target, &tmp);
   if (fd < 0) {
@@ -313,13 +376,16 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     struct stat mine {};
     if (::fstat(fd, &mine) == 0 && (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid)) {
       const uid_t uid = mine.st_uid != st.st_uid && ::geteuid() == 0 ? st.st_uid : uid_t(-1);
-      if (::fchown(fd, uid, st.st_gid) != 0 && uid != uid_t(-1))
-        (void)::fchown(fd, uid_t(-1), st.st_gid);
+      if (::fchown(fd, uid, st.st_gid) != 0) {
+        if (!KeepsNoOwnership(errno)) return fail(IDS_FILE_CANNOT_SET_OWNER);
+        if (uid != uid_t(-1) && ::fchown(fd, uid_t(-1), st.st_gid) != 0 && !KeepsNoOwnership(errno))
+          return fail(IDS_FILE_CANNOT_SET_OWNER);
+      }
     }
-    // The permissions too; a new file keeps what the umask gave at creation.
-    if (::fchmod(fd, st.st_mode & 07777) != 0 && !KeepsNoOwnership(errno))
-      return fail(IDS_FILE_CANNOT_SET_MODE);
+    CopyAttributes(target, fd);
   }
+  // The permissions last: a copied access list sets them too.
+  if (::fchmod(fd, mode) != 0 && !KeepsNoOwnership(errno)) return fail(IDS_FILE_CANNOT_SET_MODE);
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -333,14 +399,15 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   // name gives either the old file or the whole new one, never an empty one.
   if (::fsync(fd) != 0) return fail(IDS_FILE_CANNOT_FLUSH);
   if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(IDS_FILE_CANNOT_REPLACE);
+  if (replaced) *replaced = true;
   // The lock goes with the close; the rename is made durable with the folder.
   const bool closed = ::close(fd) == 0;
   const int closeError = errno;
-  const std::string folder = FolderOf(target);
   if (folderSync == FolderSync::Now || !DeferFolderSync(folder)) SyncFolder(folder);
   if (!closed) {
+    // The new file has the name by now: the old one is gone.
     errno = closeError;
-    AppendSysError(error, IDS_FILE_CANNOT_CLOSE, target);
+    AppendSysError(error, IDS_FILE_REPLACED_NOT_CLOSED, target);
     return false;
   }
   return true;

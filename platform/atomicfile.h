@@ -30,14 +30,22 @@ enum class FolderSync { Now, MayWait };
 // Writes a whole file through a temporary file in the same folder that is
 // flushed to disk and then renamed over the target, so a crash, a power loss
 // or a full disk never leaves a half-written file: either the old file or the
-// new one is there. The new file takes the old one's permissions, and its
-// owner and group where this user may give them (a file system that keeps
-// none, such as a FAT stick, still takes the save). A symbolic link is
-// followed to the file at the end of its chain, which is replaced in its own
-// folder, so the link stays; a link to no file makes the file it names. A
-// folder, a FIFO, a device or a socket is never replaced.
+// new one is there. The temporary is open to its owner alone until it has the
+// permissions of the file it replaces (of a new file there, for a new one).
+// The new file takes the old one's permissions, extended attributes and
+// access list, and its owner and group where this user may give them (a file
+// system that keeps none, such as a FAT stick, still takes the save; an
+// attribute it does not take stays behind). A file that nobody may write is
+// not replaced (EACCES), not even by root. A symbolic link is followed to the
+// file at the end of its chain, which is replaced in its own folder, so the
+// link stays; a link to no file makes the file it names. A folder, a FIFO, a
+// device or a socket is never replaced.
+// *replaced, when given, tells whether the new file took the name: a save
+// that fails after that (the system reported an error on closing the file)
+// has replaced the old file all the same, and *error says so.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes,
-                                   std::string* error, FolderSync folderSync = FolderSync::Now);
+                                   std::string* error, FolderSync folderSync = FolderSync::Now,
+                                   bool* replaced = nullptr);
 
 // While one of these lives, a write that allows it (FolderSync::MayWait)
 // flushes and renames its file at once but leaves the flush of the folder to

@@ -751,7 +751,9 @@ int SaveProjectFile(const std::string& path, CSwitchConfigStore& store, CSwitchL
                                  static_cast<int>(kMaxProjectFileBytes >> 20)));
     return kProjectFailed;
   }
-  if (!WriteFileAtomic(path, bytes, error)) return kProjectFailed;
+  bool replaced = false;
+  if (!WriteFileAtomic(path, bytes, error, FolderSync::Now, &replaced))
+    return replaced ? kProjectNotClosed : kProjectFailed;
   return kProjectOk;
 }
 

@@ -55,7 +55,8 @@ struct CProjectNotes {
 // larger than the open accepts is not written. The file is replaced in one
 // step: on any failure the old file stays as it was and the result is
 // kProjectFailed (the file cannot or may not be written) or kProjectConflict
-// (a name cannot be written).
+// (a name cannot be written). kProjectNotClosed: the new file replaced the old
+// one, but the system reported an error on closing it.
 [[nodiscard]] int SaveProjectFile(const std::string& path, CSwitchConfigStore& store,
                                   CSwitchList& switches, CProjectNotes* notes = nullptr,
                                   std::string* error = nullptr);

@@ -119,10 +119,12 @@ bool ReadSRecordFile(const std::string& path, std::vector<SRecord>* records, std
   records->clear();
   // Through the bounded reader: a FIFO or device chosen by mistake is refused
   // at once instead of holding the update.
-  std::string text;
-  if (!ReadFileBytes(path, text, nullptr, kMaxSRecordFileSize)) {
+  // The reader's reason names the file and says what it is when it is no
+  // file at all ("... is a named pipe, not a file.").
+  std::string text, why;
+  if (!ReadFileBytes(path, text, &why, kMaxSRecordFileSize)) {
     AppendError(error, errno == EFBIG ? LoadResString(IDS_SREC_TOO_LARGE)
-                                      : FormatRes(IDS_SREC_READ_FAILED, std::strerror(errno)));
+                                      : FormatRes(IDS_SREC_READ_FAILED, why));
     return false;
   }
   return ParseSRecords(text, records, error);

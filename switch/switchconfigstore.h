@@ -23,6 +23,8 @@ enum ProjectFileResult : int {
   kProjectConflict = -3,  // a mirror pair was dropped; a name cannot be written
   // A section was written by a newer program version; it is kept as it was.
   kProjectNewerSection = -5,
+  // The new file took the name, but the system reported an error on closing it.
+  kProjectNotClosed = -7,
 };
 }  // namespace fw
 

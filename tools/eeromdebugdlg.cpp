@@ -280,7 +280,7 @@ void CEeromDebugDlg::StoreHexText(const std::string& text, int row) {
         static_cast<std::uint8_t>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
 }
 
-bool CEeromDebugDlg::SaveToFile(const std::string& path) {
+bool CEeromDebugDlg::SaveToFile(const std::string& path, std::string* error) {
   // The same form as the description file, with the bytes as a third field:
   // a saved file can be read back as one.
   std::string text;
@@ -291,7 +291,12 @@ bool CEeromDebugDlg::SaveToFile(const std::string& path) {
     text += range + ",`" + r.name + "`," + m_grid.DataText(row) + "\r\n";
   }
   // Replaced whole or not at all: an earlier dump survives a failed save.
-  return fw::WriteFileAtomic(path, text, nullptr);
+  std::string why;
+  bool replaced = false;
+  if (fw::WriteFileAtomic(path, text, &why, fw::FolderSync::Now, &replaced)) return true;
+  // A dump in place says so itself: it was written.
+  if (error) *error = replaced ? why : FormatRes(IDS_EEROM_SAVE_FAILED, path) + "\n\n" + why;
+  return false;
 }
 
 void CEeromDebugDlg::Save() {
@@ -299,7 +304,6 @@ void CEeromDebugDlg::Save() {
   CFileDialog dialog(false, "txt", "eerom.txt", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, filter,
                      this);
   if (dialog.DoModal() != IDOK) return;
-  if (!SaveToFile(dialog.GetPathName()))
-    AfxMessageBox(FormatRes(IDS_EEROM_SAVE_FAILED, dialog.GetPathName()),
-                  MB_OK | MB_ICONEXCLAMATION);
+  std::string error;
+  if (!SaveToFile(dialog.GetPathName(), &error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
 }

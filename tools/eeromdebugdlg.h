@@ -46,7 +46,9 @@ class CEeromDebugDlg : public CAnchorLayoutDialog, public IEeromValues {
   int WriteAll();
   // False (and told) when the text is not a MAC address.
   bool SetDestination(const std::string& text);
-  bool SaveToFile(const std::string& path);
+  // The rows with their bytes, as a description file. False with the
+  // message for the user in *error, naming the file and the system's reason.
+  bool SaveToFile(const std::string& path, std::string* error = nullptr);
 
   CEeromGrid& Grid() { return m_grid; }
   // The bytes read or entered, by address.

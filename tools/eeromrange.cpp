@@ -1,8 +1,6 @@
 #include "tools/eeromrange.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/atomicfile.h"
 #include "platform/fields.h"
 #include "platform/resstring.h"
 #include "platform/text.h"
@@ -12,6 +10,9 @@ namespace {
 
 // The parts of a range are at most this long, as the form allows.
 constexpr std::size_t kMaxSideText = 10;
+// A line for every address of the EEROM, each at its longest, takes about a
+// megabyte: a far larger file is no description.
+constexpr std::size_t kMaxDescriptionBytes = std::size_t{4} << 20;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -91,14 +92,13 @@ int ParseEeromRanges(std::string_view text, const std::string& fileName,
 
 int LoadEeromRanges(const std::string& path, std::vector<CEeromRange>* rows, std::string* error) {
   rows->clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error += FormatRes(IDS_EEROM_FILE_UNREADABLE, path) + "\n";
+  // A FIFO or a device in the file's place is refused at once, never read.
+  std::string bytes, why;
+  if (!fw::ReadFileBytes(path, bytes, &why, kMaxDescriptionBytes)) {
+    if (error) *error += FormatRes(IDS_EEROM_FILE_UNREADABLE, path) + "\n" + why + "\n";
     return kEeromFileUnreadable;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   const std::string name = path.substr(path.find_last_of('/') + 1);
   // Description files written elsewhere may be in the old Windows code page.
-  return ParseEeromRanges(fw::DecodeTextBytes(text.str()), name, rows, error);
+  return ParseEeromRanges(fw::DecodeTextBytes(bytes), name, rows, error);
 }

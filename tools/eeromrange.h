@@ -35,6 +35,7 @@ enum : int { kEeromFileUnreadable = -1 };
 // *error that names it (its number and its text). Returns the number of rows.
 int ParseEeromRanges(std::string_view text, const std::string& fileName,
                      std::vector<CEeromRange>* rows, std::string* error);
-// The same for a file; kEeromFileUnreadable (no rows) when it cannot be read.
+// The same for a file; kEeromFileUnreadable (no rows, the reason in *error)
+// when it cannot be read or is no regular file.
 [[nodiscard]] int LoadEeromRanges(const std::string& path, std::vector<CEeromRange>* rows,
                                   std::string* error);

@@ -106,7 +106,10 @@ bool CReportWriter::Write(const std::string& path, int type, const std::string& 
   // Replaced whole or not at all: a report cut short would pass for a
   // complete one, and an earlier report with the name survives a failure.
   std::string why;
-  if (fw::WriteFileAtomic(path, Build(type, date), &why)) return true;
-  if (error) *error = fw::FormatText("%s\n\n%s", LoadResString(IDS_FAILED_CREATE_FILE), why);
+  bool replaced = false;
+  if (fw::WriteFileAtomic(path, Build(type, date), &why, fw::FolderSync::Now, &replaced))
+    return true;
+  // A report in place says so itself: it was written.
+  if (error) *error = replaced ? why : FormatRes(IDS_REPORT_WRITE_FAILED, path, why);
   return false;
 }

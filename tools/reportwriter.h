@@ -15,8 +15,9 @@ class CReportWriter {
   // The whole report; lines end with "\n". `date` stands in the title line.
   std::string Build(int type, const std::string& date) const;
   // Creates (or replaces) the file and writes the report. False with the
-  // message for the user in *error: the file could not be created, or the
-  // report could not be written completely (nothing half-written is left).
+  // message for the user in *error, naming the file and the system's reason:
+  // the file could not be created, or the report could not be written
+  // completely (nothing half-written is left).
   [[nodiscard]] bool Write(const std::string& path, int type, const std::string& date,
                            std::string* error) const;
 

@@ -290,7 +290,9 @@ TEST_F(ToolDialogs, OutputToFileStaysOpenUntilTheReportIsWritten) {
   const auto texts = Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "Please select a destination file.");
-  EXPECT_EQ(texts[1].rfind("Failed to create the file.", 0), 0u) << texts[1];
+  EXPECT_EQ(
+      texts[1].rfind("The report could not be written to " + dir.file("missing/report.csv"), 0), 0u)
+      << texts[1];
   EXPECT_TRUE(fs::exists(dir.file("report.csv")));
   EXPECT_EQ(help->requests(), std::vector<unsigned>{0x20000 + 147});
 }

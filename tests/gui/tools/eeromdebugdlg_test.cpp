@@ -1,13 +1,18 @@
 #include "tools/eeromdebugdlg.h"
 
+#include <sys/stat.h>
+
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWindow>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "grid/gridheading.h"
 #include "grid/gridinplaceedit.h"
+#include "platform/atomicfile.h"
 #include "platform/gui/qtstring.h"
 #include "platform/gui/services.h"
 #include "platform/resstring.h"
@@ -180,6 +185,20 @@ TEST_F(EeromDebugger, ReadsEditsWritesChangedRowsAndSaves) {
   std::string line;
   for (int i = 0; i < 4; ++i) std::getline(saved, line);
   EXPECT_EQ(line, "$0300-$0301,`Ring 1 ports`,AB12\r");
+  // A dump nobody may write stays as it is, and the box says why.
+  ASSERT_EQ(::chmod(dir.file("saved.txt").c_str(), 0444), 0);
+  std::string dump, after;
+  ASSERT_TRUE(fw::ReadFileBytes(dir.file("saved.txt"), dump, nullptr));
+  dlg.StoreHexText("77", 2);
+  messages->clear();
+  files.QueueAnswer(dir.file("saved.txt"));
+  Click(dlg, CEeromDebugDlg::kSaveId);
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"The EEROM values could not be saved to " +
+                                     dir.file("saved.txt") + ".\n\nCannot replace the file " +
+                                     dir.file("saved.txt") + ": " + std::strerror(EACCES)});
+  ASSERT_TRUE(fw::ReadFileBytes(dir.file("saved.txt"), after, nullptr));
+  EXPECT_EQ(after, dump);
 }
 
 TEST_F(EeromDebugger, NeverWritesToEverySwitchAndReportsRefusedEntries) {

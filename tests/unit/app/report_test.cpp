@@ -1,8 +1,16 @@
 // The switch report in its three layouts, byte for byte, and what happens
 // when it cannot be written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "doc_fixture.h"
+#include "monitor/startup.h"
+#include "tests/common/languages.h"
 #include "tools/reportwriter.h"
 
 namespace fwtest {
@@ -71,12 +79,42 @@ TEST_F(Report, WriteFailuresAreReportedAndLeaveNoHalfReport) {
   const CReportWriter writer(*doc);
   std::string error;
   EXPECT_FALSE(writer.Write(dir.file("no/such/folder.csv"), CReportWriter::kCsv, "d", &error));
-  EXPECT_NE(error.find("Failed to create the file."), std::string::npos) << error;
+  EXPECT_EQ(error.rfind("The report could not be written to " + dir.file("no/such/folder.csv"), 0),
+            0u)
+      << error;
   // A device is no report: it is refused and left as it is.
   error.clear();
   EXPECT_FALSE(writer.Write("/dev/full", CReportWriter::kText, "d", &error));
   EXPECT_NE(error.find("/dev/full is a device"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A file that nobody may write stays as it is, for its owner and for root,
+// whichever writer saves it, and the writer says why.
+TEST_F(Report, NoWriterReplacesAFileNobodyMayWrite) {
+  ScopedResources texts;
+  const std::string path = dir.file("locked.ini");
+  fw::CProfile settings;  // last in the table: its error is kept
+  std::string error;
+  const std::pair<std::function<bool()>, std::string> writers[] = {
+      {[&] { return CReportWriter(*doc).Write(path, CReportWriter::kCsv, "d", &error); },
+       std::strerror(EACCES)},
+      {[&] { return !fw::SelectMonitorLanguage(path, fw::ProgramFolder(), nullptr, &error); },
+       std::strerror(EACCES)},
+      {[&] { return doc->OnSaveDocument(path); }, "read-only"},
+      {[&] { return settings.OpenFile(path) && settings.WriteProfileInt("a", "b", 1); },
+       std::strerror(EACCES)}};
+  for (const auto& [write, reason] : writers) {
+    WriteFile(path, "[fenwardle]\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    error.clear();
+    messages->clear();
+    EXPECT_FALSE(write()) << reason;
+    EXPECT_EQ(ReadFile(path), "[fenwardle]\n");
+    const std::string told = error + settings.last_error() + (Texts().empty() ? "" : Texts()[0]);
+    EXPECT_NE(told.find(reason), std::string::npos) << told;
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+  }
 }
 
 }  // namespace

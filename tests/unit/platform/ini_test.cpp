@@ -1,9 +1,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,15 +23,18 @@
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/profile.h"
+#include "platform/resstring.h"
+#include "res/string_ids.h"
 #include "tests/common/test_util.h"
 
 // The disk as a save sees it: flushes ('f' a file, 'd' a folder) and renames
-// ('r') are recorded by inode; flushes and changes of mode fail with the
-// error set for them (a change of owner may fail anyway: the save goes on).
+// ('r') are recorded by inode; flushes, changes of owner or mode and the
+// close of the file renamed last fail with the error set for them.
 namespace disk {
 std::vector<std::pair<char, ino_t>> events;
 std::string kinds, lastRenamed;
-int ownershipError = 0, flushError = 0;
+ino_t lastRenamedInode = 0;
+int ownerError = 0, modeError = 0, flushError = 0, closeError = 0;
 
 int Fail(int error) {
   errno = error;
@@ -48,13 +56,28 @@ extern "C" int fsync(int fd) {
   return disk::flushError ? disk::Fail(disk::flushError) : disk::Real<int (*)(int)>("fsync")(fd);
 }
 extern "C" int rename(const char* from, const char* to) noexcept {
-  if (struct stat st{}; ::lstat(from, &st) == 0) disk::Record('r', st.st_ino);
+  if (struct stat st{}; ::lstat(from, &st) == 0) {
+    disk::Record('r', st.st_ino);
+    disk::lastRenamedInode = st.st_ino;
+  }
   disk::lastRenamed = from;
   return disk::Real<int (*)(const char*, const char*)>("rename")(from, to);
 }
+extern "C" int fchown(int fd, uid_t uid, gid_t gid) noexcept {
+  return disk::ownerError ? disk::Fail(disk::ownerError)
+                          : disk::Real<int (*)(int, uid_t, gid_t)>("fchown")(fd, uid, gid);
+}
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
-  return disk::ownershipError ? disk::Fail(disk::ownershipError)
-                              : disk::Real<int (*)(int, mode_t)>("fchmod")(fd, mode);
+  return disk::modeError ? disk::Fail(disk::modeError)
+                         : disk::Real<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+extern "C" int close(int fd) {
+  static const auto real = disk::Real<int (*)(int)>("close");
+  struct stat st {};
+  const bool renamed = disk::closeError && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                       st.st_ino == disk::lastRenamedInode;
+  const int result = real(fd);
+  return renamed ? disk::Fail(disk::closeError) : result;
 }
 
 namespace fw {
@@ -400,34 +423,97 @@ TEST(AtomicWrites, TheNewFileReachesTheDiskBeforeItsName) {
   EXPECT_EQ(disk::events.back().second, folder.st_ino);
 }
 
-// A file saved once by root stays its owner's; a stick that keeps no owners
-// or permissions still takes the save; a failed flush still refuses it.
-TEST(AtomicWrites, ASaveKeepsOwnerGroupAndModeWhereTheFileSystemCan) {
+// A file saved once by root stays its owner's, with its permissions and
+// extended attributes; a stick that keeps no owners or permissions still
+// takes the save; a failing disk (a flush, a change of owner) refuses it and
+// the old file stays. A close that fails after the rename says so.
+TEST(AtomicWrites, ASaveKeepsOwnerGroupModeAndAttributesWhereTheFileSystemCan) {
   TempDir dir;
   const std::string path = dir.file("p.zcf");
+  const bool root = ::geteuid() == 0;
   ASSERT_TRUE(WriteFileAtomic(path, "old", nullptr));
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const bool attributes = ::setxattr(path.c_str(), "user.line", "north", 5, 0) == 0;
   struct stat st {};
-  if (::geteuid() == 0) {
+  if (root) {
     ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
     ASSERT_TRUE(WriteFileAtomic(path, "root", nullptr));
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(std::tuple(st.st_uid, st.st_gid, st.st_mode & 07777),
               std::tuple(4242u, 4343u, 0640u));
   }
+  char value[8] = {};
+  EXPECT_TRUE(!attributes || ::getxattr(path.c_str(), "user.line", value, sizeof value) == 5);
   for (int err : {ENOSYS, EPERM, EOPNOTSUPP}) {
-    disk::ownershipError = err;
+    disk::ownerError = disk::modeError = err;
     EXPECT_TRUE(WriteFileAtomic(path, "stick", nullptr)) << err;
   }
-  disk::ownershipError = 0;
-  disk::flushError = EIO;
+  disk::ownerError = disk::modeError = 0;
   std::string error, bytes;
-  EXPECT_FALSE(WriteFileAtomic(path, "lost", &error));
-  disk::flushError = 0;
+  for (int* fault : {&disk::flushError, &disk::ownerError}) {
+    // Only another's file is given back (the stick made it root's).
+    if (root)
+      ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+    else if (fault == &disk::ownerError)
+      continue;
+    *fault = EIO;
+    EXPECT_FALSE(WriteFileAtomic(path, "lost", &error));
+    *fault = 0;
+    ASSERT_TRUE(ReadFileBytes(path, bytes, nullptr));
+    EXPECT_EQ(bytes, "stick");
+  }
   EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
-  ASSERT_TRUE(ReadFileBytes(path, bytes, nullptr));
-  EXPECT_EQ(bytes, "stick");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  disk::closeError = EIO;
+  bool replaced = false;
+  error.clear();
+  EXPECT_FALSE(WriteFileAtomic(path, "new", &error, FolderSync::Now, &replaced));
+  disk::closeError = 0;
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(error, FormatRes(IDS_FILE_REPLACED_NOT_CLOSED, path, std::strerror(EIO)));
+}
+
+// A private file is never open to others, not even for a moment of a save:
+// another user watching the folder opens none of the temporaries.
+TEST(AtomicWrites, AnotherUserNeverOpensTheTemporaryOfAPrivateFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "watching as another user needs root";
+  TempDir dir;
+  const std::string path = dir.file("private.zcf");
+  ASSERT_TRUE(WriteFileAtomic(path, "secret", nullptr));
+  ASSERT_EQ(::chmod(path.c_str(), 0600) | ::chmod(dir.path().c_str(), 0755), 0);
+  const mode_t umaskBefore = ::umask(022);
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  int ready[2];
+  ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t watcher = ::fork();
+  if (watcher == 0) {
+    // Another user, with system calls only, for a minute at most: it ends
+    // when it opens a temporary.
+    ::alarm(60);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::close(ready[1]);
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+      for (const char* at = buf; at < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(at);
+        if (::openat(folder, e->name, O_RDONLY | O_NONBLOCK) >= 0) ::_exit(1);
+        at += sizeof(inotify_event) + e->len;
+      }
+    }
+    ::_exit(3);
+  }
+  ::close(ready[1]);
+  pollfd watching{ready[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&watching, 1, 10000), 1);
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(WriteFileAtomic(path, "secret", nullptr));
+  ::kill(watcher, SIGKILL);
+  int status = 0;
+  ::waitpid(watcher, &status, 0);
+  ::umask(umaskBefore);
+  for (int fd : {folder, watch, ready[0]}) ::close(fd);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << " (1: opened a temporary)";
 }
 
 // A name of nearly the longest length (some 125 accented letters) saves again,

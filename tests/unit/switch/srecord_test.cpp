@@ -1,6 +1,7 @@
 #include "switch/srecord.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -125,6 +126,13 @@ TEST(SRecord, ReadsFileAndReportsMissingOne) {
   std::filesystem::remove(path);
   EXPECT_FALSE(ReadSRecordFile(path.string(), &recs, &error));
   EXPECT_EQ(error.rfind("Unable to read the firmware file: ", 0), 0u) << error;
+  // A FIFO is refused at once, named, as what it is.
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  error.clear();
+  EXPECT_FALSE(ReadSRecordFile(path.string(), &recs, &error));
+  std::filesystem::remove(path);
+  EXPECT_EQ(error,
+            "Unable to read the firmware file: " + path.string() + " is a named pipe, not a file.");
 }
 
 TEST(FirmwareChecks, FileNameWordsModelsAndRevisions) {

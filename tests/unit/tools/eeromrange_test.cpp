@@ -1,8 +1,12 @@
 #include "tools/eeromrange.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <future>
 
 #include "tests/common/test_util.h"
 
@@ -65,6 +69,18 @@ TEST(EeromRange, LongFieldsAreCutAndFilesReadOrRefused) {
   EXPECT_EQ(LoadEeromRanges(dir.file("missing.txt"), &rows, &error), kEeromFileUnreadable);
   EXPECT_TRUE(rows.empty());
   EXPECT_NE(error.find("missing.txt"), std::string::npos);
+  // A FIFO in the file's place is refused at once with what it is; a read
+  // that waits for a writer is let go after a bound and fails the test.
+  const std::string fifo = dir.file("fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto load = std::async(std::launch::async, [&] {
+    std::string why;
+    return LoadEeromRanges(fifo, &rows, &why) == kEeromFileUnreadable ? why : "read";
+  });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+  EXPECT_EQ(load.get(), "The description file " + fifo + " could not be read.\n" + fifo +
+                            " is a named pipe, not a file.\n");
   {
     std::ofstream f(dir.file("ringeerom.txt"), std::ios::binary);
     f << "$20-$21,Gr\xFC\xDF"
