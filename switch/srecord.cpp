@@ -120,7 +120,7 @@ bool ReadSRecordFile(const std::string& path, std::vector<SRecord>* records, std
   // Through the bounded reader: a FIFO or device chosen by mistake is refused
   // at once instead of holding the update.
   // The reader's reason names the file and says what it is when it is no
-  // file at all ("... is a named pipe, not a file.").
+  // file at all ("... is a named pipe, not a regular file.").
   std::string text, why;
   if (!ReadFileBytes(path, text, &why, kMaxSRecordFileSize)) {
     AppendError(error, errno == EFBIG ? LoadResString(IDS_SREC_TOO_LARGE)

@@ -231,10 +231,10 @@ TEST_F(ToolDialogs, CopyRefusesWhatIsMissingOrNoFile) {
     EXPECT_EQ(Configs(dlg).GetCount(), 0);
     Press(dlg, IDCANCEL);
   });
-  EXPECT_EQ(Texts(),
-            (std::vector<std::string>{
-                "Please select a source project file.", "Please select a destination project file.",
-                "Please select a configuration to copy.", fifo + " is a named pipe, not a file."}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Please select a source project file.",
+                                               "Please select a destination project file.",
+                                               "Please select a configuration to copy.",
+                                               fifo + " is a named pipe, not a regular file."}));
   EXPECT_EQ(help->requests(), std::vector<unsigned>{0x20000 + 144});
   EXPECT_EQ(CCopyCfgDlg::SuggestName(std::string(31, 'a'), {}), std::string(30, 'a') + "2");
   EXPECT_EQ(CCopyCfgDlg::SuggestName("", {}), "");

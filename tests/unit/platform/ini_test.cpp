@@ -383,16 +383,16 @@ TEST(IniFileIo, WhatIsNoRegularFileIsRefusedAtOnce) {
   });
   if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
     ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
-  EXPECT_EQ(read.get(), fifo + " is a named pipe, not a file.");
+  EXPECT_EQ(read.get(), fifo + " is a named pipe, not a regular file.");
   for (const auto& [path, kind] : {std::pair{folder, "folder"}, {device, "device"}}) {
     std::string bytes, error;
     EXPECT_FALSE(ReadFileBytes(path, bytes, &error));
-    EXPECT_EQ(error, path + " is a " + kind + ", not a file.");
+    EXPECT_EQ(error, path + " is a " + kind + ", not a regular file.");
   }
   for (const std::string& path : {fifo, folder, device}) {
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(path, "[a]\r\n", &error));
-    EXPECT_NE(error.find(", not a file."), std::string::npos) << error;
+    EXPECT_NE(error.find(", not a regular file."), std::string::npos) << error;
   }
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(fs::is_symlink(device));

@@ -131,8 +131,8 @@ TEST(SRecord, ReadsFileAndReportsMissingOne) {
   error.clear();
   EXPECT_FALSE(ReadSRecordFile(path.string(), &recs, &error));
   std::filesystem::remove(path);
-  EXPECT_EQ(error,
-            "Unable to read the firmware file: " + path.string() + " is a named pipe, not a file.");
+  EXPECT_EQ(error, "Unable to read the firmware file: " + path.string() +
+                       " is a named pipe, not a regular file.");
 }
 
 TEST(FirmwareChecks, FileNameWordsModelsAndRevisions) {

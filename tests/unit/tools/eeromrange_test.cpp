@@ -80,7 +80,7 @@ TEST(EeromRange, LongFieldsAreCutAndFilesReadOrRefused) {
   if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
     ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
   EXPECT_EQ(load.get(), "The description file " + fifo + " could not be read.\n" + fifo +
-                            " is a named pipe, not a file.\n");
+                            " is a named pipe, not a regular file.\n");
   {
     std::ofstream f(dir.file("ringeerom.txt"), std::ios::binary);
     f << "$20-$21,Gr\xFC\xDF"
