@@ -428,6 +428,12 @@ int cswitchcomm::CommReadSwitchStatus(CSwitchStatus* status, std::string* error)
                   fw::frames::kCmdStatus, true, &reply)) {
     return kStatusNoReply;
   }
+  // A switch in its boot monitor answers with its error flags and no status:
+  // what would be read as power and ring alarms is not there.
+  if ((reply[fw::frames::kFlagsOffset] & 0xC0) == 0xC0) {
+    AppendLine(error, LoadResString(IDS_STATUS_ERROR_REPLY));
+    return kCommRefused;
+  }
   switch (fw::frames::ParseStatusReply(reply, status)) {
     case fw::frames::StatusParse::kOk: return kStatusRead;
     case fw::frames::StatusParse::kTooManyPorts:

@@ -137,10 +137,10 @@ class cswitchcomm {
   static fw::IClock& DefaultClock();
 
   // Requests. NOP: a NopResult, kCommRefused or kCommFailed; *address (may be
-  // null) receives the answering switch. Status read: a StatusReadResult or
-  // kCommFailed. Control request: kCommOk, kCommRefused or kCommFailed. Load
-  // block: kCommOk, a LoadBlockResult or kCommFailed. Boot monitor: kCommOk or
-  // kCommRefused.
+  // null) receives the answering switch. Status read: a StatusReadResult,
+  // kCommRefused (an error reply) or kCommFailed. Control request: kCommOk,
+  // kCommRefused or kCommFailed. Load block: kCommOk, a LoadBlockResult or
+  // kCommFailed. Boot monitor: kCommOk or kCommRefused.
   [[nodiscard]] int CommSendNop(int flags, std::string* address, std::string* error);
   [[nodiscard]] int CommReadSwitchStatus(CSwitchStatus* status, std::string* error);
   [[nodiscard]] int ControlRequest(std::uint32_t value, int flags, std::string* error);
