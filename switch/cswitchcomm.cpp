@@ -211,7 +211,7 @@ int cswitchcomm::Open(const std::string& device, bool replace_error, std::string
     return kCommFailed;
   }
   std::string lib_error;
-  m_handle = m_backend->Open(name, &lib_error);
+  m_handle = m_backend->Open(name, m_captureBuffer, &lib_error);
   if (error) {
     if (replace_error) {
       if (!lib_error.empty() || !m_handle) *error = lib_error;

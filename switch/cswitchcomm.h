@@ -123,6 +123,11 @@ class cswitchcomm {
   static std::string FormatMacText(const std::uint8_t mac[6], const std::string& lead = "",
                                    const std::string& trail = "");
 
+  // The kernel buffer the next Open asks for (0: the capture library's
+  // default). Requests to one switch need little; a handle that collects
+  // every switch's answer to broadcasts asks for the default.
+  void SetCaptureBuffer(std::size_t bytes) { m_captureBuffer = bytes; }
+
   int ReplyTimeout() const { return m_nReplyTimeout; }
   void SetReplyTimeout(int ms) { m_nReplyTimeout = ms; }
   bool IncompatibleVersion() const { return m_bIncompatible; }
@@ -184,6 +189,7 @@ class cswitchcomm {
   fw::ICaptureBackend* m_backend;
   fw::IClock* m_clock;
   std::unique_ptr<fw::ICaptureHandle> m_handle;
+  std::size_t m_captureBuffer = fw::kRequestCaptureBuffer;
   bool m_bIncompatible = false;
   bool m_bLibraryMissing = false;
   std::string m_version;
