@@ -140,17 +140,18 @@ void CGridTabWnd::OnPaint() {
   dc.SelectObject(&TabFont());
   const int top = client.top, bottom = client.bottom - 1;
   auto lefts = gridtabs::TabLefts(Widths(), m_smallBarWidth, m_offset);
+  const int current = CurrentTab();
   // A clip keeps the tabs off the small scroll bar.
   dc.IntersectClipRect(CRect(m_smallBarWidth, client.top, client.right, client.bottom));
   for (std::size_t i = 0; i < m_tabs.size(); ++i)
-    if (static_cast<int>(i) != m_current) DrawTab(dc, m_tabs[i], lefts[i], top, bottom, false);
+    if (static_cast<int>(i) != current) DrawTab(dc, m_tabs[i], lefts[i], top, bottom, false);
   CPen black(PS_SOLID, 1, RGB(0, 0, 0));
   dc.SelectObject(&black);
   dc.MoveTo(m_smallBarWidth, top);
   dc.LineTo(client.right, top);
-  if (m_current >= 0 && m_current < static_cast<int>(m_tabs.size()))
-    DrawTab(dc, m_tabs[static_cast<std::size_t>(m_current)],
-            lefts[static_cast<std::size_t>(m_current)], top, bottom, true);
+  if (current >= 0 && current < static_cast<int>(m_tabs.size()))
+    DrawTab(dc, m_tabs[static_cast<std::size_t>(current)], lefts[static_cast<std::size_t>(current)],
+            top, bottom, true);
 }
 
 void CGridTabWnd::OnMouseMove(UINT, CPoint point) {
@@ -176,24 +177,38 @@ void CGridTabWnd::OnLButtonDown(UINT, CPoint point) {
   if (index >= 0) ChooseTab(index);
 }
 
-void CGridTabWnd::ChooseTab(int index) {
+int CGridTabWnd::CurrentTab() const {
+  return m_grid->GetSelectedSheet();
+}
+
+void CGridTabWnd::ShowTab(int index) {
+  if (!IsWindow() || index < 0 || index >= static_cast<int>(m_tabs.size())) return;
   CRect client;
   GetClientRect(&client);
-  m_current = index;
   m_offset = gridtabs::OffsetToShow(Widths(), m_smallBarWidth, client.Width(), m_offset, index);
   if (m_smallBar) {
     QSignalBlocker block(m_smallBar);
     m_smallBar->setValue(m_offset);
   }
   Invalidate(false);
+}
+
+void CGridTabWnd::ChooseTab(int index) {
+  ShowTab(index);
   m_grid->OnTabClicked(m_tabs[static_cast<std::size_t>(index)].id);
 }
 
+void CGridTabWnd::SheetChanged() {
+  ShowTab(CurrentTab());
+}
+
 bool CGridTabWnd::StepTab(int step) {
-  const int index = m_current + step;
-  if (index < 0 || index >= static_cast<int>(m_tabs.size()) || index == m_current) return false;
+  const int current = CurrentTab();
+  const int index = current + step;
+  if (index < 0 || index >= static_cast<int>(m_tabs.size()) || index == current) return false;
   ChooseTab(index);
-  return true;
+  // A grid that does not turn its sheets leaves the key to the window around it.
+  return CurrentTab() != current;
 }
 
 void CGridTabWnd::OnLButtonUp(UINT, CPoint) {

@@ -1,7 +1,9 @@
 // The strip of sheet tabs at the bottom left of a grid: one trapezoid tab
 // per sheet name, a small scroll bar that scrolls the strip, and a sizing
 // edge at its right end. A click tells the grid which tab was chosen; the
-// derived grid decides whether to switch the sheet.
+// derived grid decides whether to switch the sheet. The strip keeps no
+// current tab of its own: tab i stands for sheet i, and the current tab is
+// the grid's current sheet, however that was chosen.
 #pragma once
 
 #include <string>
@@ -27,16 +29,20 @@ class CGridTabWnd : public CWnd {
   [[nodiscard]] int AddSheetTab(const std::string& label, int id);
   void RecalcTabScroll();
   const std::vector<Tab>& Tabs() const { return m_tabs; }
-  int CurrentTab() const { return m_current; }
+  // The grid's current sheet.
+  int CurrentTab() const;
   int ScrollOffset() const { return m_offset; }
   int MaxOffset() const { return m_maxOffset; }
   int SmallBarWidth() const { return m_smallBarWidth; }
   // Tab under a point of the strip, -1 when none.
   int TabAt(int x) const;
   void ScrollStrip(int delta);
-  // Makes the tab `step` places on current, as a click on it does; false
-  // past the first or the last tab.
+  // Chooses the tab `step` places on from the current one, as a click on it
+  // does; false past the first or the last tab, or when the grid stayed on
+  // its sheet.
   bool StepTab(int step);
+  // The grid changed its sheet: the new current tab is brought into view.
+  void SheetChanged();
 
  protected:
   bool PreCreateWindow(CREATESTRUCT& cs) override;
@@ -54,8 +60,9 @@ class CGridTabWnd : public CWnd {
   std::vector<int> Widths() const;
   CFont& TabFont();
   void DrawTab(CDC& dc, const Tab& tab, int x, int top, int bottom, bool current);
-  // The tab becomes current and is scrolled into view; the grid is told.
+  // The tab is scrolled into view and the grid is told.
   void ChooseTab(int index);
+  void ShowTab(int index);
 
   CSheetGridCtrl* m_grid;
   QScrollBar* m_smallBar = nullptr;  // owned by the peer
@@ -63,7 +70,6 @@ class CGridTabWnd : public CWnd {
   std::vector<Tab> m_tabs;
   int m_offset = 0;
   int m_maxOffset = 0;
-  int m_current = 0;
   int m_smallBarWidth;
   bool m_hot = false;
   bool m_dragging = false;

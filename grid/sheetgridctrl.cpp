@@ -439,6 +439,7 @@ CWnd* CSheetGridCtrl::ViewDefaultEditor(bool masked) {
 }
 
 void CSheetGridCtrl::ViewSheetChanged() {
+  if (m_tabs) m_tabs->SheetChanged();
   if (IsWindow() && ChildrenMade() && m_paint) ViewRepaintAll();
 }
 

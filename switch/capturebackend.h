@@ -48,6 +48,14 @@ class ICaptureHandle {
                                     std::size_t* wirelen, std::uint32_t wait_ms) = 0;
 };
 
+// The kernel buffer a request handle asks for. A request to one switch is
+// answered by a frame of 60 to 110 bytes; the buffer holds a couple of
+// hundred of them (each takes a slot sized for the snapshot length), which
+// covers the answers of every other request running on the same interface
+// while a request waits. The library's default is some megabytes per handle,
+// and a search holds dozens of handles at once.
+inline constexpr std::size_t kRequestCaptureBuffer = 256 * 1024;
+
 class ICaptureBackend {
  public:
   virtual ~ICaptureBackend() = default;
@@ -62,7 +70,10 @@ class ICaptureBackend {
   // The interface's MAC address; false when it cannot be read.
   [[nodiscard]] virtual bool AdapterMac(const std::string& device, MacAddress* mac) = 0;
   // Opens the device for raw Ethernet; nullptr with *error on failure.
+  // buffer_bytes is the kernel buffer to ask for, 0 the library's default; a
+  // library that cannot size it opens with its default.
   [[nodiscard]] virtual std::unique_ptr<ICaptureHandle> Open(const std::string& device,
+                                                             std::size_t buffer_bytes,
                                                              std::string* error) = 0;
 };
 
@@ -79,6 +90,7 @@ struct CaptureLibraryInfo {
   bool versionFunction = false;  // it can tell its version
   std::string versionText;       // what it told
   bool entryPoints = false;      // every entry point the capture binding needs is there
+  bool bufferSize = false;       // it can size a handle's kernel buffer (not needed)
 };
 // Binds the library by the names and entry points the process backend uses,
 // looks at it and lets it go again.

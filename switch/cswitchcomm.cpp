@@ -211,7 +211,7 @@ int cswitchcomm::Open(const std::string& device, bool replace_error, std::string
     return kCommFailed;
   }
   std::string lib_error;
-  m_handle = m_backend->Open(name, &lib_error);
+  m_handle = m_backend->Open(name, m_captureBuffer, &lib_error);
   if (error) {
     if (replace_error) {
       if (!lib_error.empty() || !m_handle) *error = lib_error;
@@ -427,6 +427,12 @@ int cswitchcomm::CommReadSwitchStatus(CSwitchStatus* status, std::string* error)
   if (!AwaitReply(m_clock->Now() + static_cast<std::uint64_t>(m_nReplyTimeout),
                   fw::frames::kCmdStatus, true, &reply)) {
     return kStatusNoReply;
+  }
+  // A switch in its boot monitor answers with its error flags and no status:
+  // what would be read as power and ring alarms is not there.
+  if ((reply[fw::frames::kFlagsOffset] & 0xC0) == 0xC0) {
+    AppendLine(error, LoadResString(IDS_STATUS_ERROR_REPLY));
+    return kCommRefused;
   }
   switch (fw::frames::ParseStatusReply(reply, status)) {
     case fw::frames::StatusParse::kOk: return kStatusRead;

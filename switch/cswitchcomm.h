@@ -123,6 +123,11 @@ class cswitchcomm {
   static std::string FormatMacText(const std::uint8_t mac[6], const std::string& lead = "",
                                    const std::string& trail = "");
 
+  // The kernel buffer the next Open asks for (0: the capture library's
+  // default). Requests to one switch need little; a handle that collects
+  // every switch's answer to broadcasts asks for the default.
+  void SetCaptureBuffer(std::size_t bytes) { m_captureBuffer = bytes; }
+
   int ReplyTimeout() const { return m_nReplyTimeout; }
   void SetReplyTimeout(int ms) { m_nReplyTimeout = ms; }
   bool IncompatibleVersion() const { return m_bIncompatible; }
@@ -137,10 +142,10 @@ class cswitchcomm {
   static fw::IClock& DefaultClock();
 
   // Requests. NOP: a NopResult, kCommRefused or kCommFailed; *address (may be
-  // null) receives the answering switch. Status read: a StatusReadResult or
-  // kCommFailed. Control request: kCommOk, kCommRefused or kCommFailed. Load
-  // block: kCommOk, a LoadBlockResult or kCommFailed. Boot monitor: kCommOk or
-  // kCommRefused.
+  // null) receives the answering switch. Status read: a StatusReadResult,
+  // kCommRefused (an error reply) or kCommFailed. Control request: kCommOk,
+  // kCommRefused or kCommFailed. Load block: kCommOk, a LoadBlockResult or
+  // kCommFailed. Boot monitor: kCommOk or kCommRefused.
   [[nodiscard]] int CommSendNop(int flags, std::string* address, std::string* error);
   [[nodiscard]] int CommReadSwitchStatus(CSwitchStatus* status, std::string* error);
   [[nodiscard]] int ControlRequest(std::uint32_t value, int flags, std::string* error);
@@ -184,6 +189,7 @@ class cswitchcomm {
   fw::ICaptureBackend* m_backend;
   fw::IClock* m_clock;
   std::unique_ptr<fw::ICaptureHandle> m_handle;
+  std::size_t m_captureBuffer = fw::kRequestCaptureBuffer;
   bool m_bIncompatible = false;
   bool m_bLibraryMissing = false;
   std::string m_version;

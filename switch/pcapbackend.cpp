@@ -48,6 +48,7 @@ struct PcapApi {
   char* (*geterr)(pcap_t*) = nullptr;
   const char* (*statustostr)(int) = nullptr;
   int (*setdirection)(pcap_t*, pcap_direction_t) = nullptr;  // optional
+  int (*set_buffer_size)(pcap_t*, int) = nullptr;            // optional
 
   bool Complete() const {
     return findalldevs && freealldevs && create && set_snaplen && set_promisc &&
@@ -85,6 +86,7 @@ void BindEntryPoints(const CDynLib& lib, PcapApi* api) {
   api->geterr = lib.Function<decltype(api->geterr)>("pcap_geterr");
   api->statustostr = lib.Function<decltype(api->statustostr)>("pcap_statustostr");
   api->setdirection = lib.Function<decltype(api->setdirection)>("pcap_setdirection");
+  api->set_buffer_size = lib.Function<decltype(api->set_buffer_size)>("pcap_set_buffer_size");
 }
 
 // ARPHRD_ETHER hardware address of an interface, read with SIOCGIFHWADDR.
@@ -205,7 +207,8 @@ class CPcapBackend : public ICaptureBackend {
     return ReadHardwareAddress(device, mac);
   }
 
-  std::unique_ptr<ICaptureHandle> Open(const std::string& device, std::string* error) override {
+  std::unique_ptr<ICaptureHandle> Open(const std::string& device, std::size_t buffer_bytes,
+                                       std::string* error) override {
     if (!m_usable) {
       AppendError(error, LoadResString(IDS_CAPTURE_SEND_UNAVAILABLE));
       return nullptr;
@@ -219,6 +222,10 @@ class CPcapBackend : public ICaptureBackend {
     m_api.set_snaplen(p, kSnapLength);
     m_api.set_promisc(p, 0);
     m_api.set_immediate_mode(p, 1);
+    // A refused size leaves the library's default, which works too.
+    if (buffer_bytes > 0 && m_api.set_buffer_size)
+      (void)m_api.set_buffer_size(p,
+                                  static_cast<int>(std::min<std::size_t>(buffer_bytes, 1u << 30)));
     const int r = m_api.activate(p);
     if (r == PCAP_ERROR_PERM_DENIED) {
       AppendError(error, FormatRes(IDS_CAPTURE_NOT_PERMITTED, device));
@@ -301,6 +308,7 @@ CaptureLibraryInfo InspectCaptureLibrary() {
   PcapApi api;
   BindEntryPoints(lib, &api);
   info.entryPoints = api.Complete();
+  info.bufferSize = api.set_buffer_size != nullptr;
   return info;
 }
 

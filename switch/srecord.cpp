@@ -25,8 +25,14 @@ bool IsBlank(char c) {
 // Address bytes of each record type; 0 for the reserved S4.
 constexpr int kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
 
+// What the lines so far said about the file as a whole.
+struct FileState {
+  bool ended = false;                 // an end record was read
+  std::vector<std::uint32_t> counts;  // the values of the S5/S6 count records
+};
+
 // Checks one line (without its line end). Returns false with the problem added to *error.
-bool ParseLine(std::string_view line, int line_no, std::vector<SRecord>* records,
+bool ParseLine(std::string_view line, int line_no, FileState* file, std::vector<SRecord>* records,
                std::string* error) {
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
@@ -72,6 +78,16 @@ bool ParseLine(std::string_view line, int line_no, std::vector<SRecord>* records
     AppendError(error, FormatRes(IDS_SREC_BAD_CHECKSUM, line_no));
     return false;
   }
+  // Whatever follows the end record belongs to no image the switch can take
+  // (two files run together, or a tail that was meant to go).
+  if (file->ended) {
+    AppendError(error, FormatRes(IDS_SREC_AFTER_END, line_no));
+    return false;
+  }
+  std::uint32_t address = 0;
+  for (int i = 0; i < address_bytes; ++i) address = (address << 8) | bytes[1 + i];
+  if (type == 5 || type == 6) file->counts.push_back(address);
+  if (type == 8 || type == 9) file->ended = true;
   if (type != 1 && type != 2) return true;  // header, count and end records carry no load data
   const std::size_t data_len = bytes[0] - address_bytes - 1u;
   if (data_len > kMaxSRecordData) {
@@ -82,7 +98,7 @@ bool ParseLine(std::string_view line, int line_no, std::vector<SRecord>* records
   SRecord rec;
   rec.type = type;
   rec.line = line_no;
-  for (int i = 0; i < address_bytes; ++i) rec.address = (rec.address << 8) | bytes[1 + i];
+  rec.address = address;
   rec.data.assign(bytes.begin() + 1 + address_bytes, bytes.begin() + 1 + address_bytes + data_len);
   records->push_back(std::move(rec));
   return true;
@@ -90,19 +106,21 @@ bool ParseLine(std::string_view line, int line_no, std::vector<SRecord>* records
 
 }  // namespace
 
-bool ParseSRecords(std::string_view text, std::vector<SRecord>* records, std::string* error) {
+bool ParseSRecords(std::string_view text, const std::string& name, std::vector<SRecord>* records,
+                   std::string* error) {
   records->clear();
   if (text.size() > kMaxSRecordFileSize) {
     AppendError(error, LoadResString(IDS_SREC_TOO_LARGE));
     return false;
   }
+  FileState file;
   int line_no = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     ++line_no;
-    if (!ParseLine(text.substr(pos, end - pos), line_no, records, error)) return false;
+    if (!ParseLine(text.substr(pos, end - pos), line_no, &file, records, error)) return false;
     // CR LF, LF or a lone CR end a line.
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
@@ -111,6 +129,19 @@ bool ParseSRecords(std::string_view text, std::vector<SRecord>* records, std::st
   if (records->empty()) {
     AppendError(error, LoadResString(IDS_SREC_NO_DATA));
     return false;
+  }
+  // A file cut at a line's end reads as well-formed: only its missing end
+  // record, or a record count that disagrees, shows that lines are gone.
+  if (!file.ended) {
+    AppendError(error, FormatRes(IDS_SREC_NO_END, name));
+    return false;
+  }
+  for (const std::uint32_t count : file.counts) {
+    if (count != records->size()) {
+      AppendError(error, FormatRes(IDS_SREC_COUNT_MISMATCH, name, static_cast<int>(count),
+                                   static_cast<int>(records->size())));
+      return false;
+    }
   }
   return true;
 }
@@ -127,7 +158,7 @@ bool ReadSRecordFile(const std::string& path, std::vector<SRecord>* records, std
                                       : FormatRes(IDS_SREC_READ_FAILED, why));
     return false;
   }
-  return ParseSRecords(text, records, error);
+  return ParseSRecords(text, path, records, error);
 }
 
 std::vector<std::uint8_t> SRecordBlockBytes(const SRecord& record) {

@@ -26,10 +26,13 @@ constexpr std::size_t kMaxSRecordFileSize = 16u * 1024u * 1024u;
 
 // Parses and checks every line: syntax, byte count, checksum, data length, no
 // S3/S7 (32-bit addresses), at least one data record. Blank lines are allowed;
-// S0, S5, S6, S8 and S9 records are checked and skipped. On failure returns
-// false with a message that names the line (and leaves *records partial).
-[[nodiscard]] bool ParseSRecords(std::string_view text, std::vector<SRecord>* records,
-                                 std::string* error);
+// S0, S5, S6, S8 and S9 records are checked and skipped. The file must end
+// with its end record (S8 or S9; nothing but blank lines after it), and a
+// record count (S5/S6) must equal the number of data records. On failure
+// returns false with a message that names the line, or the file by `name`
+// (and leaves *records partial).
+[[nodiscard]] bool ParseSRecords(std::string_view text, const std::string& name,
+                                 std::vector<SRecord>* records, std::string* error);
 
 // Reads and parses a file; a file that cannot be read gives the system's reason.
 [[nodiscard]] bool ReadSRecordFile(const std::string& path, std::vector<SRecord>* records,

@@ -123,6 +123,9 @@ void ProbeWorker(ProbeRecord* rec, fw::ICaptureBackend* backend, fw::IClock* clo
 
 void ListenerWorker(ListenerRecord* rec, fw::ICaptureBackend* backend, fw::IClock* clock) {
   cswitchcomm comm(backend, clock);
+  // Every switch of the segment answers each broadcast at once, and the
+  // search hears them one by one from the buffer: it must hold them all.
+  comm.SetCaptureBuffer(0);
   std::uint8_t local[6];
   std::string open_error;
   if (comm.CommOpenDevice(rec->device, local, &open_error) != kCommOk) {

@@ -52,9 +52,10 @@ class CNetMonitorWorker::CPass : public fw::ICaptureBackend, public fw::IClock {
   bool AdapterMac(const std::string& device, fw::MacAddress* mac) override {
     return m_backend.AdapterMac(device, mac);
   }
-  std::unique_ptr<fw::ICaptureHandle> Open(const std::string& device, std::string* error) override {
+  std::unique_ptr<fw::ICaptureHandle> Open(const std::string& device, std::size_t buffer,
+                                           std::string* error) override {
     if (Cancelled()) return nullptr;
-    auto inner = m_backend.Open(device, error);
+    auto inner = m_backend.Open(device, buffer, error);
     if (!inner) return nullptr;
     return std::make_unique<Handle>(*this, std::move(inner));
   }

@@ -65,7 +65,8 @@ class TempDir {
 // One S-record line of the given type with a correct length and checksum.
 inline std::string SRecordLine(int type, std::uint32_t address,
                                const std::vector<std::uint8_t>& data) {
-  const int address_bytes = type == 2 || type == 8 ? 3 : (type == 3 || type == 7 ? 4 : 2);
+  const int address_bytes =
+      type == 2 || type == 6 || type == 8 ? 3 : (type == 3 || type == 7 ? 4 : 2);
   std::vector<std::uint8_t> bytes;
   bytes.push_back(static_cast<std::uint8_t>(address_bytes + data.size() + 1));
   for (int i = address_bytes - 1; i >= 0; --i)

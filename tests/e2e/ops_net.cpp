@@ -189,12 +189,12 @@ bool CRestrictedCapture::AdapterMac(const std::string& device, MacAddress* mac) 
   return m_allowed.count(device) && ProcessCaptureBackend().AdapterMac(device, mac);
 }
 std::unique_ptr<ICaptureHandle> CRestrictedCapture::Open(const std::string& device,
-                                                         std::string* error) {
+                                                         std::size_t buffer, std::string* error) {
   if (!m_allowed.count(device)) {
     *error = "not a test interface: " + device + "\n";
     return nullptr;
   }
-  return ProcessCaptureBackend().Open(device, error);
+  return ProcessCaptureBackend().Open(device, buffer, error);
 }
 
 void Provision(emu::CSwitchCore& core, const std::string& name, const std::string& revision) {

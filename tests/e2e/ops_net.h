@@ -63,7 +63,8 @@ class CRestrictedCapture : public ICaptureBackend {
   std::string Version() const override;
   int FindDevices(std::vector<CaptureDevice>* out, std::string* error) override;
   bool AdapterMac(const std::string& device, MacAddress* mac) override;
-  std::unique_ptr<ICaptureHandle> Open(const std::string& device, std::string* error) override;
+  std::unique_ptr<ICaptureHandle> Open(const std::string& device, std::size_t buffer,
+                                       std::string* error) override;
 
  private:
   std::set<std::string> m_allowed;

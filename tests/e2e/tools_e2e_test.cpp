@@ -142,6 +142,7 @@ TEST_F(ToolsE2E, FirmwareDialogLoadsTheSwitch) {
                                static_cast<std::uint8_t>(address), 40});
       wire.insert(wire.end(), data.begin(), data.end());
     }
+    f << test::SRecordLine(9, 0, {}) << "\n";
   }
   profile.WriteProfileString("settings", "last fw file", path);
   CSwitchEntry entry;

@@ -113,7 +113,8 @@ bool CFakeCapture::AdapterMac(const std::string& device, MacAddress* mac) {
   return true;
 }
 
-std::unique_ptr<ICaptureHandle> CFakeCapture::Open(const std::string& device, std::string* error) {
+std::unique_ptr<ICaptureHandle> CFakeCapture::Open(const std::string& device, std::size_t,
+                                                   std::string* error) {
   if (open_fails || std::find(m_order.begin(), m_order.end(), device) == m_order.end()) {
     fw::AppendError(error, "Failed to open " + device + "\n");
     return nullptr;

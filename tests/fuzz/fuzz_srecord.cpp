@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<fw::SRecord> records;
   std::string error;
   const bool ok = fw::ParseSRecords(std::string_view(reinterpret_cast<const char*>(data), size),
-                                    &records, &error);
+                                    "fuzz.s19", &records, &error);
   if (ok == error.empty() && (!ok || !records.empty())) {
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (records[i].data.size() > fw::kMaxSRecordData) std::abort();

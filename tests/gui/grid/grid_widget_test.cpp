@@ -733,7 +733,6 @@ TEST_F(GridWidget, TheTabStripScrollsByItsSmallBarAndToTheTabClicked) {
   ASSERT_GE(index, 0);
   Click(tabs->widget(), QPoint(x, 5));
   EXPECT_EQ(grid.tabClicked, index);
-  EXPECT_EQ(tabs->CurrentTab(), index);
   EXPECT_GT(tabs->ScrollOffset(), offset);
   EXPECT_EQ(small->value(), tabs->ScrollOffset());
   // Widened by its sizing edge until every tab fits, the strip no longer scrolls.
@@ -759,8 +758,11 @@ TEST_F(GridWidget, TabClicksAreReportedAndLeaveTheSheet) {
   int x = tabs->SmallBarWidth() + tabs->Tabs()[0].width + 2 + tabs->Tabs()[1].width / 2;
   Click(tabs->widget(), QPoint(x, 5));
   EXPECT_EQ(grid.tabClicked, 12);
-  EXPECT_EQ(tabs->CurrentTab(), 1);
   EXPECT_EQ(grid.GetSelectedSheet(), 0);
+  EXPECT_EQ(tabs->CurrentTab(), 0) << "the strip shows a sheet that is not on view";
+  // A sheet the program chooses is the strip's current tab.
+  EXPECT_EQ(grid.SelectSheet(2), kGridOk);
+  EXPECT_EQ(tabs->CurrentTab(), 2);
   for (int i = 3; i < 64; ++i) EXPECT_EQ(grid.AddSheetTab("T", i), kGridOk);
   EXPECT_EQ(grid.AddSheetTab("Too many", 99), kGridOutOfRange);
 }

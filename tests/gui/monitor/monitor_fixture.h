@@ -47,10 +47,11 @@ class CCountedCapture : public fw::ops_test::CLockedCapture {
     ++finds;
     return CLockedCapture::FindDevices(out, error);
   }
-  std::unique_ptr<fw::ICaptureHandle> Open(const std::string& device, std::string* error) override {
+  std::unique_ptr<fw::ICaptureHandle> Open(const std::string& device, std::size_t buffer,
+                                           std::string* error) override {
     if (const int ms = openDelayMs.load(); ms > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return CLockedCapture::Open(device, error);
+    return CLockedCapture::Open(device, buffer, error);
   }
   std::atomic<int> finds{0};
   std::atomic<int> openDelayMs{0};

@@ -122,6 +122,11 @@ TEST_P(SheetDropListKeys, CtrlPageKeysTurnTheSheetsOfAGridAndThenThePages) {
     EXPECT_EQ(grid.TabWindow()->CurrentTab(), 2) << "the strip shows another";
     ClickCell(grid, 0, 0);
     EXPECT_EQ(walk(Qt::Key_PageUp), (std::vector<std::pair<int, int>>{{1, 3}, {0, 3}, {0, 2}}));
+    // From a sheet the program chose, the keys go on from that sheet.
+    ShowPage(3);
+    ASSERT_EQ(grid.SelectSheet(2), kGridOk);
+    ClickCell(grid, 0, 0);
+    EXPECT_EQ(walk(Qt::Key_PageUp), (std::vector<std::pair<int, int>>{{1, 3}, {0, 3}, {0, 2}}));
     // Ctrl+Tab turns the pages, Ctrl+Page Down from a grid without sheets too.
     Key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(m_sheet.GetActiveIndex(), 3);

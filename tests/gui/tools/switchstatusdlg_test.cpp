@@ -103,7 +103,13 @@ TEST_F(SwitchStatus, ShowsPortsAndStatusLinesAndKeepsPolling) {
   Tick(dlg, 5);
   EXPECT_EQ(dlg.polls(), 4);
   EXPECT_EQ(dlg.CommStatic().GetWindowText(), "Communications Failed");
+  // So does the error reply of a switch that stayed in its boot monitor.
   sw.knobs().ports_reported = -1;
+  sw.knobs().force_flags = 0xC0;
+  Tick(dlg, 5);
+  EXPECT_EQ(dlg.CommStatic().GetWindowText(), "Communications Failed");
+  EXPECT_EQ(dlg.GetDlgItemText(CSwitchStatusDlg::kPower1Id), "");
+  sw.knobs().force_flags = 0;
   Tick(dlg, 5);
   EXPECT_EQ(dlg.CommStatic().GetWindowText(), "Communications OK");
   EXPECT_EQ(dlg.CommStatic().logFont().lfWeight, 400);

@@ -44,8 +44,9 @@ class CHookedCapture : public fw::ICaptureBackend {
   bool AdapterMac(const std::string& device, fw::MacAddress* mac) override {
     return locked.AdapterMac(device, mac);
   }
-  std::unique_ptr<fw::ICaptureHandle> Open(const std::string& device, std::string* error) override {
-    auto inner = locked.Open(device, error);
+  std::unique_ptr<fw::ICaptureHandle> Open(const std::string& device, std::size_t buffer,
+                                           std::string* error) override {
+    auto inner = locked.Open(device, buffer, error);
     if (!inner) return nullptr;
     return std::make_unique<Handle>(*this, std::move(inner));
   }

@@ -270,6 +270,13 @@ TEST_F(CommTest, StatusRead) {
   EXPECT_EQ(kSwitchText + " Invalid number of ports found.\n", error);
   core.knobs().ports_reported = 40;  // more ports claimed than the frame holds
   EXPECT_EQ(kCommFailed, comm->CommReadSwitchStatus(&s, &error));
+  // A switch left in its boot monitor answers with its error flags, not a status.
+  core.knobs() = emu::Knobs{};
+  core.knobs().force_flags = 0xC0;
+  error.clear();
+  EXPECT_EQ(kCommRefused, comm->CommReadSwitchStatus(&s, &error));
+  EXPECT_EQ(kSwitchText + " Error(s) reported while attempting to read the switch status.\n",
+            error);
   core.knobs().drop_all = true;
   error.clear();
   EXPECT_EQ(kStatusNoReply, comm->CommReadSwitchStatus(&s, &error));

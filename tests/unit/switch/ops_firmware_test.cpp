@@ -132,6 +132,14 @@ TEST_F(FirmwareLoad, RefusalsThatNeedNoSwitchSendNothing) {
   EXPECT_EQ(error, "02:4b:33:10:00:09 Line 2 of the firmware file has a wrong checksum.\n");
   EXPECT_EQ(Load(WriteFile("ring_9_port.s19", 0)), kCommFailed);
   EXPECT_EQ(error, "02:4b:33:10:00:09 The firmware file holds no data records.\n");
+  // Cut at a line's end: every line is sound, the end record is gone.
+  const std::string cut = WriteFile("ring_9_port.s19", 3);
+  fs::resize_file(cut, fs::file_size(cut) - std::string("S804000000FB\r\n").size());
+  EXPECT_EQ(Load(cut), kCommFailed);
+  EXPECT_EQ(error, "02:4b:33:10:00:09 The firmware file " + cut +
+                       " ends too early: its end record is missing.\n");
+  EXPECT_EQ(Load(WriteFile("ring_9_port.s19", 3, SRecordLine(5, 4, {}) + "\r\n")), kCommFailed);
+  EXPECT_NE(error.find("counts 4 data records, but it holds 3"), std::string::npos) << error;
   EXPECT_TRUE(capture.sent["veth0"].empty());
   EXPECT_EQ(ui.opened, 0);
 }

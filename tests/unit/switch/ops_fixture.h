@@ -121,13 +121,14 @@ class CLockedCapture : public ICaptureBackend {
     std::lock_guard l(m_);
     return fake.AdapterMac(device, mac);
   }
-  std::unique_ptr<ICaptureHandle> Open(const std::string& device, std::string* error) override {
+  std::unique_ptr<ICaptureHandle> Open(const std::string& device, std::size_t buffer,
+                                       std::string* error) override {
     std::lock_guard l(m_);
     if (const auto it = m_failing.find(device); it != m_failing.end()) {
       *error = it->second;
       return nullptr;
     }
-    auto inner = fake.Open(device, error);
+    auto inner = fake.Open(device, buffer, error);
     if (!inner) return nullptr;
     return std::make_unique<Handle>(*this, std::move(inner));
   }

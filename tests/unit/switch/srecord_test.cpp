@@ -15,7 +15,7 @@ namespace {
 
 using fw::test::SRecordLine;
 
-// Builds a record line with a correct count and checksum.
+const std::string kEnd = "S9030000FC\n";
 
 TEST(SRecord, ReadsS1AndS2DataAndSkipsHeaderAndEndRecords) {
   const std::string text = "S00600004844521B\r\n" + SRecordLine(1, 0x1234, {1, 2, 3}) + "\r\n" +
@@ -23,7 +23,7 @@ TEST(SRecord, ReadsS1AndS2DataAndSkipsHeaderAndEndRecords) {
                            SRecordLine(9, 0, {}) + "\n\n";
   std::vector<SRecord> recs;
   std::string error;
-  ASSERT_TRUE(ParseSRecords(text, &recs, &error)) << error;
+  ASSERT_TRUE(ParseSRecords(text, "ring.s19", &recs, &error)) << error;
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(recs[0].address, 0x1234u);
   EXPECT_EQ(recs[0].data, (std::vector<std::uint8_t>{1, 2, 3}));
@@ -38,7 +38,7 @@ TEST(SRecord, AcceptsLowerCaseAndTrailingBlanks) {
   for (auto& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::vector<SRecord> recs;
   std::string error;
-  ASSERT_TRUE(ParseSRecords("  " + line + " \t\r\n", &recs, &error)) << error;
+  ASSERT_TRUE(ParseSRecords("  " + line + " \t\r\n" + kEnd, "ring.s19", &recs, &error)) << error;
   EXPECT_EQ(recs[0].data[0], 0xAB);
 }
 
@@ -67,7 +67,8 @@ TEST(SRecord, RefusesBadLinesNamingTheLine) {
   for (const auto& c : cases) {
     std::vector<SRecord> recs;
     std::string error;
-    EXPECT_FALSE(ParseSRecords(good + c.bad + "\n" + good, &recs, &error)) << c.bad;
+    EXPECT_FALSE(ParseSRecords(good + c.bad + "\n" + good + kEnd, "ring.s19", &recs, &error))
+        << c.bad;
     EXPECT_EQ(error, c.expect) << c.bad;
   }
 }
@@ -75,35 +76,63 @@ TEST(SRecord, RefusesBadLinesNamingTheLine) {
 TEST(SRecord, LimitsDataToWhatOneLoadBlockCarries) {
   std::vector<SRecord> recs;
   std::string error;
-  EXPECT_TRUE(ParseSRecords(SRecordLine(2, 0, std::vector<std::uint8_t>(62, 7)), &recs, &error))
+  EXPECT_TRUE(ParseSRecords(SRecordLine(2, 0, std::vector<std::uint8_t>(62, 7)) + "\n" + kEnd,
+                            "ring.s19", &recs, &error))
       << error;
   EXPECT_EQ(SRecordBlockBytes(recs[0]).size(), 67u);
   // 63 bytes would run past the frame the switch accepts.
-  EXPECT_FALSE(ParseSRecords(SRecordLine(1, 0, std::vector<std::uint8_t>(63, 7)), &recs, &error));
+  EXPECT_FALSE(
+      ParseSRecords(SRecordLine(1, 0, std::vector<std::uint8_t>(63, 7)), "", &recs, &error));
   EXPECT_EQ(error, "Line 1 of the firmware file holds more than 62 data bytes.");
   // The longest record the syntax allows (255 bytes) is refused the same way.
   error.clear();
-  EXPECT_FALSE(ParseSRecords(SRecordLine(1, 0, std::vector<std::uint8_t>(252, 1)), &recs, &error));
+  EXPECT_FALSE(
+      ParseSRecords(SRecordLine(1, 0, std::vector<std::uint8_t>(252, 1)), "", &recs, &error));
   EXPECT_EQ(error, "Line 1 of the firmware file holds more than 62 data bytes.");
 }
 
 TEST(SRecord, RefusalsAddToTheCallersTextOrGoNowhere) {
   std::vector<SRecord> recs;
-  EXPECT_FALSE(ParseSRecords("S1", &recs, nullptr));
+  EXPECT_FALSE(ParseSRecords("S1", "", &recs, nullptr));
   EXPECT_FALSE(ReadSRecordFile("/nonexistent/ring.s19", &recs, nullptr));
   std::string error = "Loading ring.s19";
-  EXPECT_FALSE(ParseSRecords("", &recs, &error));
+  EXPECT_FALSE(ParseSRecords("", "", &recs, &error));
   EXPECT_EQ(error, "Loading ring.s19\nThe firmware file holds no data records.");
 }
 
 TEST(SRecord, FileWithoutDataRecordsIsRefused) {
   std::vector<SRecord> recs;
   std::string error;
-  EXPECT_FALSE(ParseSRecords("S00600004844521B\nS9030000FC\n", &recs, &error));
+  EXPECT_FALSE(ParseSRecords("S00600004844521B\nS9030000FC\n", "", &recs, &error));
   EXPECT_EQ(error, "The firmware file holds no data records.");
   error.clear();
-  EXPECT_FALSE(ParseSRecords("", &recs, &error));
+  EXPECT_FALSE(ParseSRecords("", "", &recs, &error));
   EXPECT_EQ(error, "The firmware file holds no data records.");
+}
+
+TEST(SRecord, FileCutShortOrMiscountedIsRefusedNamingTheFile) {
+  const std::string data = SRecordLine(1, 0, {1}) + "\n" + SRecordLine(1, 1, {2}) + "\n";
+  struct Case {
+    std::string text;
+    const char* expect;  // empty: accepted
+  } cases[] = {
+      {data, "The firmware file /fw/ring.s19 ends too early: its end record is missing."},
+      {data + SRecordLine(5, 2, {}) + "\n",
+       "The firmware file /fw/ring.s19 ends too early: its "
+       "end record is missing."},
+      {data + SRecordLine(5, 3, {}) + "\n" + kEnd,
+       "The firmware file /fw/ring.s19 counts 3 data records, but it holds 2: lines are missing "
+       "or added."},
+      {data + SRecordLine(6, 2, {}) + "\n" + SRecordLine(8, 0, {}) + "\n\n", ""},
+      {data + kEnd + SRecordLine(1, 2, {3}),
+       "Line 4 of the firmware file comes after its end record."},
+  };
+  for (const auto& c : cases) {
+    std::vector<SRecord> recs;
+    std::string error;
+    EXPECT_EQ(ParseSRecords(c.text, "/fw/ring.s19", &recs, &error), *c.expect == 0) << c.text;
+    EXPECT_EQ(error, c.expect) << c.text;
+  }
 }
 
 TEST(SRecord, BlockPositions) {
