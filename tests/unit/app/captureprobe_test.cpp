@@ -84,7 +84,9 @@ TEST(CaptureProbe, ThisMachinesLibraryIsReportedConsistently) {
   const CaptureProbe p = ProbeCaptureLibrary();
   EXPECT_EQ(p.found, info.loaded && info.entryPoints);
   // Request handles size their kernel buffer; every 1.x library can.
-  if (info.entryPoints) EXPECT_TRUE(info.bufferSize);
+  if (info.entryPoints) {
+    EXPECT_TRUE(info.bufferSize);
+  }
   if (info.loaded && info.versionFunction) {
     EXPECT_NE(info.versionText.find("version"), std::string::npos) << info.versionText;
     EXPECT_FALSE(p.incompatible) << info.versionText;  // every library still shipped is 1.x
