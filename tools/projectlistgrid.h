@@ -9,13 +9,18 @@
 #include "grid/griddatastore.h"
 #include "grid/normalcelltype.h"
 #include "grid/sheetgridctrl.h"
+#include "platform/gui/framewnd.h"
 
 class CItemTypeBase;
 class IProjectDocument;
 
-class CProjectListGrid : public CSheetGridCtrl {
+class CProjectListGrid : public CSheetGridCtrl, public IPendingEdit {
  public:
   ~CProjectListGrid() override;
+
+  // Takes the text of an open edit as Enter does, without going on to the
+  // next row; a text the project refuses keeps the edit open.
+  bool EndPendingEdit() override;
 
   // Gives the grid and every column the project; the number of columns.
   int SetProject(IProjectDocument* doc);
@@ -81,5 +86,10 @@ class CProjectListGrid : public CSheetGridCtrl {
   CWnd* m_notify = nullptr;
   int m_sortCol = 0;
   int m_ascending = 1;
+  // What OnEditDone answers: an edit ended from outside that the project
+  // refused goes on, so the user can put the text right.
+  int EditEnds(const std::string& text) const;
+
   bool m_editRefused = false;  // set by OnEditDone for the move-on that follows
+  bool m_holdRefused = false;  // while EndPendingEdit ends the edit
 };
