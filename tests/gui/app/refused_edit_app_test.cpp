@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/qtmessagesink.h"
 #include "shell_fixture.h"
@@ -139,8 +141,8 @@ TEST_F(RefusedEdit, ABadAddressLeavesTheSwitchListTakingClicks) {
   EXPECT_EQ(g.GetCurrentRow(), 1) << "a click on another row did not move there";
 }
 
-// A command (here a toolbar button) ends an open edit as Enter does; a
-// refused text keeps the edit open and the command from running.
+// A command or closing ends an open edit as Enter does; a refused text
+// keeps the edit open and the command from running.
 TEST_F(RefusedEdit, ARefusedNameKeepsACommandFromRunningAndTheEditOpen) {
   CSwitchListGrid& g = Switches();
   ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 1"), 0);
@@ -155,12 +157,23 @@ TEST_F(RefusedEdit, ARefusedNameKeepsACommandFromRunningAndTheEditOpen) {
   bar.GetItemRect(bar.CommandToIndex(ID_FILE_SAVE), &r);
   const QPoint save = bar.widget()->mapTo(Frame()->widget(),
                                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  EXPECT_EQ(AnswerBoxWithClick(
-                [&] { QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, save); }),
-            "The entered name contains invalid characters.");
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"toolbar", [&] { QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, save); }},
+      {"menu",
+       [&] {
+         QTest::keyClick(Window(), Qt::Key_F, Qt::AltModifier);
+         WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+         QTest::keyClick(Window(), Qt::Key_S);
+       }},
+      {"closing", [&] { Window()->close(); }}};
+  for (const auto& [way, input] : ways) {
+    SCOPED_TRACE(way);
+    EXPECT_EQ(AnswerBoxWithClick(input), "The entered name contains invalid characters.");
+    EXPECT_TRUE(g.IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), g.GetActiveEditor()->widget());
+  }
   EXPECT_TRUE(m_dialogs.requests().empty()) << "Save ran";
-  EXPECT_TRUE(g.IsEditing());
-  EXPECT_EQ(QApplication::focusWidget(), g.GetActiveEditor()->widget());
+  EXPECT_TRUE(Frame()->IsWindowVisible());
   EXPECT_EQ(Doc()->GetSwitches().GetAt(0)->GetName(), "Ring 1");
 }
 
