@@ -138,7 +138,10 @@ bool CProjectListGrid::EndPendingEdit() {
   if (IsEditing() && GetActiveEditor() == edit && !(peer && peer->hasFocus())) {
     // The window is not active, so nothing followed the focus.
     const int col = GetEditColumn(), row = GetEditRow();
-    if (FinishCellEdit(edit->Text(), 0, 0, -1, -1) == kGridEditGoesOn) (void)MoveToCell(col, row);
+    if (FinishCellEdit(edit->Text(), 0, 0, -1, -1) == kGridEditGoesOn) {
+      (void)MoveToCell(col, row);
+      edit->SetFocus();  // where the keys go when the window is active again
+    }
   }
   return !IsEditing();
 }

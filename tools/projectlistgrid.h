@@ -4,6 +4,7 @@
 // project document; copy and paste through an in-place edit.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "grid/griddatastore.h"
@@ -73,6 +74,9 @@ class CProjectListGrid : public CSheetGridCtrl, public IPendingEdit {
   // An edit the project refused (a name in use, a bad address) ends on its
   // own row: Enter or Tab does not carry it on into the next one.
   int OnEditMoveOn(int col, int row, int* nextCol, int* nextRow) override;
+  // What OnEditDone answers: an edit ended from outside that the project
+  // refused goes on, so the user can put the text right.
+  int EditEnds(const std::string& text) const;
 
   CGridDataStore m_store;
   int m_storeIndex = -1;
@@ -86,10 +90,6 @@ class CProjectListGrid : public CSheetGridCtrl, public IPendingEdit {
   CWnd* m_notify = nullptr;
   int m_sortCol = 0;
   int m_ascending = 1;
-  // What OnEditDone answers: an edit ended from outside that the project
-  // refused goes on, so the user can put the text right.
-  int EditEnds(const std::string& text) const;
-
   bool m_editRefused = false;  // set by OnEditDone for the move-on that follows
   bool m_holdRefused = false;  // while EndPendingEdit ends the edit
 };
