@@ -188,6 +188,20 @@ int CFenwardleDoc::PrepareSwitchName(std::string_view name, int skip, std::strin
   return kProjectOk;
 }
 
+bool CFenwardleDoc::MacInUse(std::string_view suffix, int skip) const {
+  if (suffix.empty()) return false;
+  for (int i = m_switches.First(); i >= 0; i = m_switches.Next(i))
+    if (i != skip && fw::EqualsNoCase(m_switches.GetAt(i)->GetMacSuffix(), suffix)) return true;
+  return false;
+}
+
+void CFenwardleDoc::TellMacInUse(std::string_view suffix, unsigned outcome) {
+  // The second text ends with its own full stop.
+  AfxMessageBox(fw::FormatText("%s (%s). %s", LoadResString(IDS_SWITCH_SAME_MAC_EXISTS),
+                               std::string(suffix), LoadResString(outcome)),
+                MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CFenwardleDoc::RenameConfigReferences(const std::string& from, const std::string& to) {
   for (int i = m_switches.First(); i >= 0; i = m_switches.Next(i)) {
     CSwitchConfig& ref = m_switches.GetAt(i)->GetConfig();
@@ -334,6 +348,11 @@ int CFenwardleDoc::AddSwitchFromField(int column, std::string_view text) {
     case kSwitchColModel: entry.SetPartFromText(text, ""); break;
     case kSwitchColMac:
       if (!fw::IsValidMacSuffix(text)) return kProjectRefused;
+      // Two rows of one unit would send one row's writes to the other's switch.
+      if (MacInUse(text, -1)) {
+        TellMacInUse(fw::ToUpperAscii(text), IDS_SWITCH_NOT_ADDED);
+        return kProjectDuplicate;
+      }
       entry.SetMac(fw::ToUpperAscii(text));
       break;
     case kSwitchColConfig: entry.GetConfig().SetName(text); break;
@@ -365,6 +384,10 @@ int CFenwardleDoc::SetSwitchMac(int index, std::string_view text) {
   if (!entry || !fw::IsValidMacSuffix(text)) return kProjectRefused;
   const std::string mac = fw::ToUpperAscii(text);
   if (mac == entry->GetMacSuffix()) return kProjectOk;
+  if (MacInUse(mac, index)) {
+    TellMacInUse(mac, IDS_SWITCH_MAC_NOT_CHANGED);
+    return kProjectDuplicate;
+  }
   entry->SetMac(mac);
   SetModifiedFlag();
   return kProjectOk;
@@ -398,14 +421,9 @@ int CFenwardleDoc::SetSwitchModbus(int index, const CSwitchEntry& s) {
 
 int CFenwardleDoc::AddFoundSwitch(const CSwitchEntry& found) {
   const std::string& suffix = found.GetMacSuffix();
-  for (int i = m_switches.First(); i >= 0; i = m_switches.Next(i)) {
-    if (!suffix.empty() && fw::EqualsNoCase(m_switches.GetAt(i)->GetMacSuffix(), suffix)) {
-      // The second text ends with its own full stop.
-      AfxMessageBox(fw::FormatText("%s (%s). %s", LoadResString(IDS_SWITCH_SAME_MAC_EXISTS), suffix,
-                                   LoadResString(IDS_SWITCH_NOT_ADDED)),
-                    MB_OK | MB_ICONEXCLAMATION);
-      return kProjectDuplicate;
-    }
+  if (MacInUse(suffix, -1)) {
+    TellMacInUse(suffix, IDS_SWITCH_NOT_ADDED);
+    return kProjectDuplicate;
   }
   const std::string& oldName = found.GetName();
   std::string name = fw::NormalizeItemName(oldName);

@@ -135,6 +135,11 @@ class CFenwardleDoc : public CDocument, public IProjectDocument {
   // The same for switch names, without messages: -1 blank, -4 nothing left, -3 taken.
   int PrepareSwitchName(std::string_view name, int skip, std::string* out) const;
   void RenameConfigReferences(const std::string& from, const std::string& to);
+  // Whether a live switch other than `skip` has the MAC suffix (letter case aside).
+  bool MacInUse(std::string_view suffix, int skip) const;
+  // The box that refuses a MAC another switch of the project has; `outcome`
+  // is the string that says what happens instead.
+  static void TellMacInUse(std::string_view suffix, unsigned outcome);
 
   CSwitchConfigStore m_store;
   CSwitchList m_switches;

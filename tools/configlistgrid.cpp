@@ -153,5 +153,5 @@ int CConfigListGrid::OnEditDone(int, int row, CWnd*, const std::string& text, in
   m_editRefused = result < kProjectOk;
   if (result == kProjectDuplicate) AfxMessageBox(IDS_CFG_NAME_IN_USE, MB_OK | MB_ICONEXCLAMATION);
   RepaintAll();
-  return 1;
+  return EditEnds(text);
 }

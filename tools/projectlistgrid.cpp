@@ -1,6 +1,11 @@
 #include "tools/projectlistgrid.h"
 
+#include <QWidget>
+
 #include "grid/gridcellvalue.h"
+#include "grid/gridcellwnd.h"
+#include "grid/gridinplaceedit.h"
+#include "platform/text.h"
 #include "tools/itemtypebase.h"
 #include "tools/switchlistgrid.h"
 
@@ -106,6 +111,44 @@ int CProjectListGrid::OnCompareCells(CGridCellValue* cell1, CGridCellValue* cell
 int CProjectListGrid::OnEditMoveOn(int col, int row, int* nextCol, int* nextRow) {
   if (m_editRefused) return 0;
   return CSheetGridCtrl::OnEditMoveOn(col, row, nextCol, nextRow);
+}
+
+bool CProjectListGrid::EndPendingEdit() {
+  if (!IsEditing()) return true;
+  auto* edit = dynamic_cast<CGridInPlaceEdit*>(GetActiveEditor());
+  if (!edit) return true;
+  struct Hold {
+    bool& on;
+    explicit Hold(bool& flag) : on(flag) { on = true; }
+    ~Hold() { on = false; }
+  } hold(m_holdRefused);
+  // An end the focus loss already asked for (Escape, Tab) goes first.
+  edit->FinishPending();
+  if (!IsEditing() || GetActiveEditor() != edit) return true;
+  QWidget* peer = edit->widget();
+  CGridCellWnd* cells = CellArea();
+  if (peer && peer->hasFocus() && cells) {
+    // The way Enter takes it: the focus to the cells, then the end it asks for
+    // at once. A box about a refusal then takes the focus from the cells, not
+    // from the editor (which would ask for the end a second time), and the
+    // refused edit gets the focus back.
+    cells->SetFocus();
+    edit->FinishPending();
+  }
+  if (IsEditing() && GetActiveEditor() == edit && !(peer && peer->hasFocus())) {
+    // The window is not active, so nothing followed the focus.
+    const int col = GetEditColumn(), row = GetEditRow();
+    if (FinishCellEdit(edit->Text(), 0, 0, -1, -1) == kGridEditGoesOn) {
+      (void)MoveToCell(col, row);
+      edit->SetFocus();  // where the keys go when the window is active again
+    }
+  }
+  return !IsEditing();
+}
+
+int CProjectListGrid::EditEnds(const std::string& text) const {
+  // A blank text refused restores the old value without a word, as Enter does.
+  return m_holdRefused && m_editRefused && !fw::Trim(text).empty() ? 0 : 1;
 }
 
 CSize CProjectListGrid::WholeSize(int rows) {

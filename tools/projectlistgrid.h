@@ -4,18 +4,24 @@
 // project document; copy and paste through an in-place edit.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "grid/griddatastore.h"
 #include "grid/normalcelltype.h"
 #include "grid/sheetgridctrl.h"
+#include "platform/gui/framewnd.h"
 
 class CItemTypeBase;
 class IProjectDocument;
 
-class CProjectListGrid : public CSheetGridCtrl {
+class CProjectListGrid : public CSheetGridCtrl, public IPendingEdit {
  public:
   ~CProjectListGrid() override;
+
+  // Takes the text of an open edit as Enter does, without going on to the
+  // next row; a text the project refuses keeps the edit open.
+  bool EndPendingEdit() override;
 
   // Gives the grid and every column the project; the number of columns.
   int SetProject(IProjectDocument* doc);
@@ -68,6 +74,9 @@ class CProjectListGrid : public CSheetGridCtrl {
   // An edit the project refused (a name in use, a bad address) ends on its
   // own row: Enter or Tab does not carry it on into the next one.
   int OnEditMoveOn(int col, int row, int* nextCol, int* nextRow) override;
+  // What OnEditDone answers: an edit ended from outside that the project
+  // refused goes on, so the user can put the text right.
+  int EditEnds(const std::string& text) const;
 
   CGridDataStore m_store;
   int m_storeIndex = -1;
@@ -82,4 +91,5 @@ class CProjectListGrid : public CSheetGridCtrl {
   int m_sortCol = 0;
   int m_ascending = 1;
   bool m_editRefused = false;  // set by OnEditDone for the move-on that follows
+  bool m_holdRefused = false;  // while EndPendingEdit ends the edit
 };

@@ -258,8 +258,10 @@ int CSwitchListGrid::OnEditDone(int col, int row, CWnd*, const std::string& text
       if (r == kProjectInvalidChars)
         AfxMessageBox(IDS_NAME_INVALID_CHARS, MB_OK | MB_ICONEXCLAMATION);
     } else if (col == kSwitchColMac) {
-      m_editRefused = m_doc->SetSwitchMac(index, text) != kProjectOk;
-      if (m_editRefused) AfxMessageBox(IDS_INVALID_MAC_FORMAT, MB_OK | MB_ICONEXCLAMATION);
+      // An address another switch has was told by the document.
+      const int r = m_doc->SetSwitchMac(index, text);
+      m_editRefused = r != kProjectOk;
+      if (r == kProjectRefused) AfxMessageBox(IDS_INVALID_MAC_FORMAT, MB_OK | MB_ICONEXCLAMATION);
     }
   } else if (IsNewEntryRow(row) && !fw::Trim(text).empty()) {
     const int r = m_doc->AddSwitchFromField(col, text);
@@ -268,7 +270,7 @@ int CSwitchListGrid::OnEditDone(int col, int row, CWnd*, const std::string& text
       AfxMessageBox(IDS_INVALID_MAC_FORMAT, MB_OK | MB_ICONEXCLAMATION);
   }
   RepaintAll();
-  return 1;
+  return EditEnds(text);
 }
 
 // ---------------------------------------------------------------- mouse and drawing

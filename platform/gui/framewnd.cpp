@@ -249,6 +249,8 @@ bool CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
 }
 
 void CFrameWnd::OnClose() {
+  // A typed change counts as a change: it is taken before the save question.
+  if (!EndPendingEdits()) return;
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this && app->GetDocManager()) {
     if (!app->SaveAllModified()) return;
@@ -425,6 +427,38 @@ bool CFrameWnd::OnCmdMsg(unsigned id, int code, CCmdUI* ui) {
   if (CWnd::OnCmdMsg(id, code, ui)) return true;
   CCmdTarget* app = fw::AppCommandTarget();
   return app && app != this && app->OnCmdMsg(id, code, ui);
+}
+
+bool CFrameWnd::EndPendingEdits() {
+  QWidget* self = widget();
+  if (!self) return true;
+  // Ending one edit may show a box or change the windows: the list is taken first.
+  std::vector<QPointer<QWidget>> holders;
+  for (QWidget* w : self->findChildren<QWidget*>())
+    if (w->window() == self && dynamic_cast<IPendingEdit*>(CWnd::FromHandlePermanent(w)))
+      holders.emplace_back(w);
+  for (const QPointer<QWidget>& w : holders) {
+    if (!w) continue;
+    if (auto* edit = dynamic_cast<IPendingEdit*>(CWnd::FromHandlePermanent(w));
+        edit && !edit->EndPendingEdit())
+      return false;
+  }
+  return true;
+}
+
+bool CFrameWnd::OnCommand(WPARAM w, LPARAM l) {
+  const unsigned id = LOWORD(w);
+  const unsigned code = HIWORD(w);
+  // A menu item, accelerator or toolbar button (a control's notification is
+  // none) acts on what the window shows, so an edit still open is taken
+  // first, as Enter takes it. The clipboard commands work on the open
+  // editor itself. A command nobody handles runs nothing and ends nothing.
+  const bool command = code == 0 || (code == 1 && l == 0);
+  const bool onEditor =
+      id == ID_EDIT_CUT || id == ID_EDIT_COPY || id == ID_EDIT_PASTE || id == ID_EDIT_CLEAR;
+  if (command && !onEditor && OnCmdMsg(id, CN_QUERY_HANDLER, nullptr) && !EndPendingEdits())
+    return true;  // refused: the edit stays open and the command does not run
+  return CWnd::OnCommand(w, l);
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, bool sysMenu) {

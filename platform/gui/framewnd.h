@@ -47,6 +47,19 @@ struct CCreateContext {
   std::function<std::unique_ptr<CView>()> m_newView;
 };
 
+// A window of a frame that can hold typed text not taken yet (an in-place
+// edit of a list). Before the frame runs a command or closes, it asks each
+// to take the text as Enter would, with the same checks and messages.
+class IPendingEdit {
+ public:
+  // True when nothing is left open; false when the text was refused and the
+  // edit stays open (the user was told why).
+  virtual bool EndPendingEdit() = 0;
+
+ protected:
+  ~IPendingEdit() = default;
+};
+
 namespace fw {
 // The application's command target, last on every frame's route.
 void SetAppCommandTarget(CCmdTarget* target);
@@ -115,6 +128,9 @@ class CFrameWnd : public CWnd {
 
   // The route: active view, then the frame's own tables, then the application.
   bool OnCmdMsg(unsigned id, int code, CCmdUI* ui) override;
+  // Ends the edits open in the frame's own windows (not in its dialogs), as
+  // Enter ends them. False when one was refused: it stays open.
+  virtual bool EndPendingEdits();
   // Update-UI of every control bar now (the idle timer does it too).
   void UpdateControlBars();
   std::vector<CControlBar*> ControlBars() const;
@@ -123,6 +139,8 @@ class CFrameWnd : public CWnd {
   QWidget* CreatePeer(QWidget* parent, const CREATESTRUCT& cs) override;
   bool PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override;
+  // Every command the frame runs comes in here: an open edit ends first.
+  bool OnCommand(WPARAM w, LPARAM l) override;
   virtual void OnInitMenuPopup(CMenu* popup, UINT index, bool sysMenu);
   // Takes the menu, accelerators and icon of the frame's id, then makes the client.
   int OnCreate(CREATESTRUCT* cs) override;

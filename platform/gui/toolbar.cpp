@@ -24,7 +24,12 @@ constexpr std::size_t kMaxSavedButtons = 4096;
 // The bar's window: sizes itself from the bar's layout and shows tool tips.
 class CToolBarWidget : public fw::CPeerWidget {
  public:
-  explicit CToolBarWidget(QWidget* parent) : fw::CPeerWidget(parent) { setAttribute(Qt::WA_Hover); }
+  explicit CToolBarWidget(QWidget* parent) : fw::CPeerWidget(parent) {
+    setAttribute(Qt::WA_Hover);
+    // A button acts on the window that has the focus (an open edit among
+    // them) and leaves the focus there.
+    setFocusPolicy(Qt::NoFocus);
+  }
   QSize sizeHint() const override {
     auto* bar =
         dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(const_cast<CToolBarWidget*>(this)));

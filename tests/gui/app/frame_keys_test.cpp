@@ -104,15 +104,15 @@ TEST_F(FrameKeys, AcceleratorsAndMenuKeysWorkWhereverTheFocusIs) {
   ExpectFrameKeys("the switch list");
 }
 
-TEST_F(FrameKeys, AnOpenEditorKeepsItsKeysAndLetsTheFramesKeysThrough) {
+// The editor keeps its own keys; a menu opened and closed leaves it open;
+// a command takes the typed text first, as Enter does: Save saves the name
+// on screen, and closing asks about it.
+TEST_F(FrameKeys, AnOpenEditorKeepsItsKeysAndACommandTakesItsTextFirst) {
   ClickCellOf(Configs(), 0, 0);
   ASSERT_EQ(QApplication::focusWidget(), CellsOf(Configs()));
   Key(Qt::Key_P);  // typing starts an edit of the new-entry row
   QWidget* editor = QApplication::focusWidget();
   ASSERT_TRUE(editor && editor != CellsOf(Configs())) << "no edit started";
-
-  ExpectFrameKeys("the editor");
-  ASSERT_EQ(QApplication::focusWidget(), editor) << "the edit ended";
 
   // The editor's own keys: arrows move inside it, Escape ends it unsaved.
   for (Qt::Key k : {Qt::Key_L, Qt::Key_A, Qt::Key_N, Qt::Key_T}) Key(k);
@@ -120,17 +120,35 @@ TEST_F(FrameKeys, AnOpenEditorKeepsItsKeysAndLetsTheFramesKeysThrough) {
   Key(Qt::Key_Left);
   Key(Qt::Key_X);
   EXPECT_EQ(EditorText(editor), "plaxnt");
-  ASSERT_EQ(QApplication::focusWidget(), editor);
   Key(Qt::Key_Escape);
   EXPECT_EQ(QApplication::focusWidget(), CellsOf(Configs()));
   EXPECT_EQ(Doc()->GetStore().GetCount(), 0);
 
-  // Enter stores the name and leaves the window's keys to the grid again.
-  Key(Qt::Key_Q);
-  Key(Qt::Key_Return);
-  if (QWidget* next = QApplication::focusWidget(); next && next != CellsOf(Configs()))
-    Key(Qt::Key_Escape);
-  EXPECT_EQ(Doc()->GetStore().GetCount(), 1);
+  for (Qt::Key k : {Qt::Key_Q, Qt::Key_Z, Qt::Key_7}) Key(k);
+  Key(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(WaitFor([] { return OpenPopup() != nullptr; }, 2000));
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  ASSERT_EQ(QApplication::focusWidget(), editor) << "the menu ended the edit";
+
+  const std::string path = m_dir.file("Projects/typed.zcf");
+  m_dialogs.QueueAnswer(path);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Configs().IsEditing());
+  EXPECT_EQ(QApplication::focusWidget(), CellsOf(Configs()));
+  EXPECT_NE(ReadText(path).find("qz7"), std::string::npos) << "the typed name was not saved";
+
+  // Closing the window: the name typed counts as a change to save.
+  ClickCellOf(Configs(), 0, 0);
+  for (Qt::Key k : {Qt::Key_R, Qt::Key_4}) Key(k);
+  m_messages->clear();
+  m_messages->QueueAnswer(IDCANCEL);
+  Window()->close();
+  Drain();
+  ASSERT_EQ(m_messages->count(), 1u) << "closing asked nothing";
+  EXPECT_EQ(m_messages->messages()[0].text, "Save changes to typed.zcf?");
+  EXPECT_TRUE(Frame()->IsWindowVisible());
+  EXPECT_EQ(Doc()->GetStore().GetAt(0)->GetName(), "r4");
 }
 
 TEST_F(FrameKeys, OtherKeysStayWithTheFocusedList) {

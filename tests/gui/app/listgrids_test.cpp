@@ -180,6 +180,20 @@ TEST_F(ListGrids, TheMacColumnTakesOnlyItsOwnForm) {
   TypeInto(switches, 2, 1, "zz:00:00", Qt::Key_Return);
   EXPECT_EQ(doc->GetSwitches().GetCount(), 1);
   EXPECT_EQ(messages->count(), 1u);
+
+  // An address another switch has (letter case aside) is refused as for a
+  // found switch, on a switch's row and on the new-entry row.
+  const int second = AddSwitch("Second", "44:55:66");
+  const int row = switches.SwitchIndexAtRow(0) == second ? 0 : 1;
+  Clean();
+  TypeInto(switches, 2, row, "1a:2b:3C", Qt::Key_Return);
+  TypeInto(switches, 2, 2, "1A:2B:3C", Qt::Key_Return);
+  const std::string same = "A switch exists in this project with the same MAC address (1A:2B:3C). ";
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{same + "The address of the switch will not be changed.",
+                                      same + "The switch will not be added."}));
+  EXPECT_EQ(*switches.GetCellText(2, row), "44:55:66");
+  EXPECT_EQ(doc->GetSwitches().GetCount(), 2);
 }
 
 TEST_F(ListGrids, TheDropListsOfferModelsAndCompatibleConfigurations) {

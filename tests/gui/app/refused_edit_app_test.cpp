@@ -6,11 +6,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/qtmessagesink.h"
 #include "shell_fixture.h"
@@ -48,18 +51,21 @@ class RefusedEdit : public ShellTest {
     for (QChar c : text) QTest::keyClick(Window(), c.toLatin1());
     Drain();
   }
-  // Runs the input while a message box is expected: the box is found from
-  // a timer, its text kept and its OK button clicked.
+  // Runs the input while one message box is expected: the box is found from
+  // a timer, its text kept and its OK button clicked (a second one too).
   std::string AnswerBoxWithClick(const std::function<void()>& input) {
     std::string text;
     bool clicked = false;
+    int boxes = 0;
+    QPointer<QMessageBox> last;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr;
-      if (clicked || !ok || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+      if (box == last || !ok || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+      last = box;
+      if (boxes++ == 0) text = box->text().toStdString();
       clicked = true;
-      text = box->text().toStdString();
       QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                         ok->mapTo(box, ok->rect().center()));
     });
@@ -74,6 +80,7 @@ class RefusedEdit : public ShellTest {
     WaitFor([&] { return clicked && !QApplication::activeModalWidget(); }, 10000);
     Drain();
     EXPECT_TRUE(clicked) << "no message box came up";
+    EXPECT_LE(boxes, 1) << "the refusal was told twice";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box took no click";
     return text;
   }
@@ -132,6 +139,42 @@ TEST_F(RefusedEdit, ABadAddressLeavesTheSwitchListTakingClicks) {
   EXPECT_EQ(QApplication::activeWindow(), Frame()->widget());
   ClickAt(g, kSwitchColName, 1);
   EXPECT_EQ(g.GetCurrentRow(), 1) << "a click on another row did not move there";
+}
+
+// A command or closing ends an open edit as Enter does; a refused text
+// keeps the edit open and the command from running.
+TEST_F(RefusedEdit, ARefusedNameKeepsACommandFromRunningAndTheEditOpen) {
+  CSwitchListGrid& g = Switches();
+  ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 1"), 0);
+  Drain();
+  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 0));
+  Drain();
+  Type(",");
+  ASSERT_TRUE(g.IsEditing());
+  // The toolbar's Save button.
+  CCoolToolBar& bar = Frame()->ToolBar();
+  CRect r;
+  bar.GetItemRect(bar.CommandToIndex(ID_FILE_SAVE), &r);
+  const QPoint save = bar.widget()->mapTo(Frame()->widget(),
+                                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"toolbar", [&] { QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, save); }},
+      {"menu",
+       [&] {
+         QTest::keyClick(Window(), Qt::Key_F, Qt::AltModifier);
+         WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+         QTest::keyClick(Window(), Qt::Key_S);
+       }},
+      {"closing", [&] { Window()->close(); }}};
+  for (const auto& [way, input] : ways) {
+    SCOPED_TRACE(way);
+    EXPECT_EQ(AnswerBoxWithClick(input), "The entered name contains invalid characters.");
+    EXPECT_TRUE(g.IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), g.GetActiveEditor()->widget());
+  }
+  EXPECT_TRUE(m_dialogs.requests().empty()) << "Save ran";
+  EXPECT_TRUE(Frame()->IsWindowVisible());
+  EXPECT_EQ(Doc()->GetSwitches().GetAt(0)->GetName(), "Ring 1");
 }
 
 TEST_F(RefusedEdit, AClickOnAnotherCellEndsTheEditAndMovesThereAtOnce) {

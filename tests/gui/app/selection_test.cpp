@@ -244,6 +244,31 @@ TEST_F(Selection, SwitchCommandsActOnTheRowShownAfterASort) {
   EXPECT_EQ(Asked(ID_SWITCH_DELETE, IDNO), "Delete switch 'Bravo'?");
 }
 
+// A command chosen while an address is typed but not entered goes to the
+// address the row shows: the edit ends first.
+TEST_F(Selection, ACommandGoesToTheAddressBeingTyped) {
+  m_cores.push_back(
+      std::make_unique<fw::emu::CSwitchCore>(fw::MacAddress{0x02, 0x4B, 0x33, 0, 0, 4}));
+  m_capture.Attach("veth-test", m_cores.back().get());
+  // Unanswered, the restart ends the load at once; the writes are done by then.
+  m_cores.back()->knobs().ignore_control = true;
+  ASSERT_EQ(SwitchShown(0), "Alpha");
+  QTest::mouseDClick(Top()->windowHandle(), Qt::LeftButton, {},
+                     CellsOf(Switches())->mapTo(Top(), Centre(Switches(), kSwitchColMac, 0)));
+  Drain();
+  for (char c : std::string("00:00:04")) QTest::keyClick(Top()->windowHandle(), c);
+  ASSERT_TRUE(Switches().IsEditing());
+  // Operations, Load Selected Switch Configuration.
+  QTest::keyClick(Top()->windowHandle(), Qt::Key_O, Qt::AltModifier);
+  Drain();
+  Key(Qt::Key_L);
+  ASSERT_TRUE(WaitFor([this] { return m_messages->count() > 0; }, 20000))
+      << "the load ended silently";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m_cores[3]->eerom()[144]), 5), "Alpha")
+      << "the typed address was not loaded";
+  EXPECT_TRUE(m_cores[0]->request_log().eerom_reads.empty()) << "the old address was loaded";
+}
+
 TEST_F(Selection, TheSwitchMarkerFollowsTheCurrentRow) {
   ClickRow(Switches(), 0);
   EXPECT_EQ(MarkedRows(), std::vector<int>{0});
