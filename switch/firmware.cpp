@@ -143,17 +143,24 @@ int SwitchLoadFirmwareOp(cswitchcomm& comm, const std::string& device, const std
       return kCommFailed;
     }
     if (cancelled_before_erase()) return kCommFailed;
+    // From the first block on the switch may have erased its firmware: a load
+    // that stops leaves it in its boot monitor, and the user must know what
+    // brings it back.
+    auto left_in_boot_monitor = [&](int result) {
+      line(LoadResString(IDS_FW_LEFT_IN_BOOT_MONITOR));
+      return result;
+    };
     for (std::size_t i = 0; i < records.size(); ++i) {
       // Let the dialog paint; only its Cancel gets through.
       if (i > 0 && ui.PumpProgress()) {
         line(LoadResString(IDS_FIRMWARE_LOAD_CANCELLED));
-        return kCommFailed;
+        return left_in_boot_monitor(kCommFailed);
       }
       const std::vector<std::uint8_t> block = fw::SRecordBlockBytes(records[i]);
       const int r = comm.SendLoadBlock(block.data(), block.size(),
                                        fw::SRecordBlockPosition(i, records.size()), error);
       // Blocks already written stay; the switch waits in its boot monitor for another try.
-      if (r < kCommOk) return r;
+      if (r < kCommOk) return left_in_boot_monitor(r);
       ui.StepProgress();
     }
     return kCommOk;
