@@ -55,9 +55,9 @@ inline void QueueClickThroughWindow(QWidget* control) {
   const QPointF at = control->mapTo(control->window(), control->rect().center());
   for (const auto& [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
                                    std::pair{QEvent::MouseButtonRelease, Qt::NoButton}})
-    QCoreApplication::postEvent(
-        control->window()->windowHandle(),
-        new QMouseEvent(type, at, control->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier));
+    QCoreApplication::postEvent(control->window()->windowHandle(),
+                                new QMouseEvent(type, at, control->window()->mapToGlobal(at),
+                                                Qt::LeftButton, held, Qt::NoModifier));
 }
 
 // The visible top-level window that is a T, if there is one.

@@ -249,13 +249,16 @@ TEST_F(RecoverSwitch, ACancelQueuedBehindTheBootMonitorsAnswerStopsEveryOperatio
                IDOK,
                {"02:4b:33:10:00:07 The firmware load was cancelled.\n"}},
               {testComm, CTestCommDlg::IDD, CTestCommDlg::kEnterBootMonitorId, {}}};
-  for (const auto& run : runs) ASSERT_TRUE(run.dialog.Create(run.idd));
+  for (const auto& run : runs) {
+    ASSERT_TRUE(run.dialog.Create(run.idd));
+    run.dialog.ShowWindow(SW_SHOW);
+  }
   static_cast<CListBox*>(testComm.GetDlgItem(CTestCommDlg::kDeviceListId))->SetCurSel(0);
   for (const auto& run : runs) {
     core.SetBootMonitor(false);
     nopsAtCycle = seenAtCancel = -1;
     messages->clear();
-    QTest::mouseClick(run.dialog.GetDlgItem(run.button)->widget(), Qt::LeftButton);
+    fwtest::ClickThroughWindow(run.dialog.GetDlgItem(run.button)->widget());
     EXPECT_EQ(Texts(), run.told);
     EXPECT_GE(seenAtCancel, 0) << "no NOP after the power cycle";
     EXPECT_EQ(core.requests_seen(), seenAtCancel);
