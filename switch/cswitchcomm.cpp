@@ -544,8 +544,13 @@ int cswitchcomm::CommEnterBootMonitor(std::string* error) {
     if (++unanswered >= 61) break;
     prompt->PumpMessagesFor(500);
   }
-  m_bootMonitorCancelled = !entered && prompt->Cancelled();
+  // The user may have pressed Cancel while the last NOP was out: that click
+  // waits in the queue and would go down with the prompt. It decides, even
+  // over a switch that has just answered.
+  prompt->TakePendingInput();
+  m_bootMonitorCancelled = prompt->Cancelled();
   prompt.reset();
+  if (m_bootMonitorCancelled) return kCommRefused;
   if (!entered) {
     AppendLine(error, LoadResString(IDS_BOOT_MONITOR_FAILED));
     return kCommRefused;

@@ -68,6 +68,9 @@ class ICyclePowerPrompt {
   virtual void SetStatus(const std::string& text) = 0;
   // Keeps the window alive for ms milliseconds of the comm's clock.
   virtual void PumpMessagesFor(std::uint32_t ms) = 0;
+  // Takes the input that waits for the window without waiting for more: a
+  // Cancel given while a request was out counts before the caller decides.
+  virtual void TakePendingInput() {}
   virtual bool Cancelled() const = 0;
 };
 using CyclePowerPromptFactory = std::function<std::unique_ptr<ICyclePowerPrompt>()>;
@@ -145,7 +148,9 @@ class cswitchcomm {
   // null) receives the answering switch. Status read: a StatusReadResult,
   // kCommRefused (an error reply) or kCommFailed. Control request: kCommOk,
   // kCommRefused or kCommFailed. Load block: kCommOk, a LoadBlockResult or
-  // kCommFailed. Boot monitor: kCommOk or kCommRefused.
+  // kCommFailed. Boot monitor: kCommOk or kCommRefused; a user's Cancel of the
+  // prompt is kCommRefused whatever the switch said meanwhile, with nothing
+  // more sent and no line (the caller words it).
   [[nodiscard]] int CommSendNop(int flags, std::string* address, std::string* error);
   [[nodiscard]] int CommReadSwitchStatus(CSwitchStatus* status, std::string* error);
   [[nodiscard]] int ControlRequest(std::uint32_t value, int flags, std::string* error);

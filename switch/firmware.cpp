@@ -104,7 +104,11 @@ int SwitchLoadFirmwareOp(cswitchcomm& comm, const std::string& device, const std
   }
 
   const int entered = comm.CommEnterBootMonitor(error);
-  if (entered != kCommOk) return entered;
+  if (entered != kCommOk) {
+    // The user's own Cancel is no fault of the switch.
+    if (comm.BootMonitorCancelled()) line(LoadResString(IDS_FIRMWARE_LOAD_CANCELLED));
+    return entered;
+  }
 
   // Steps under the progress dialog; it is gone before the restart.
   const int loaded = [&]() -> int {
@@ -115,9 +119,17 @@ int SwitchLoadFirmwareOp(cswitchcomm& comm, const std::string& device, const std
       ~ProgressCloser() { u.HideProgress(); }
     } progress_closer{ui};
 
+    // Until the first block the old firmware is intact and can run again.
+    auto cancelled_before_erase = [&] {
+      if (!ui.PumpProgress()) return false;
+      line(LoadResString(IDS_FIRMWARE_LOAD_CANCELLED));
+      (void)comm.ControlRequest(kControlRestart, 0, error);
+      return true;
+    };
     // A switch already in its boot monitor could not be asked before.
     unsigned refusal = 0;
     if (!have_identity) {
+      if (cancelled_before_erase()) return kCommFailed;
       if (!ReadIdentity(comm, &id, error))
         refusal = IDS_FAILED_READ_PART_ID;
       else
@@ -130,19 +142,25 @@ int SwitchLoadFirmwareOp(cswitchcomm& comm, const std::string& device, const std
       (void)comm.ControlRequest(kControlRestart, 0, error);
       return kCommFailed;
     }
+    if (cancelled_before_erase()) return kCommFailed;
+    // From the first block on the switch may have erased its firmware: a load
+    // that stops leaves it in its boot monitor, and the user must know what
+    // brings it back.
+    auto left_in_boot_monitor = [&](int result) {
+      line(LoadResString(IDS_FW_LEFT_IN_BOOT_MONITOR));
+      return result;
+    };
     for (std::size_t i = 0; i < records.size(); ++i) {
       // Let the dialog paint; only its Cancel gets through.
-      if (ui.PumpProgress()) {
+      if (i > 0 && ui.PumpProgress()) {
         line(LoadResString(IDS_FIRMWARE_LOAD_CANCELLED));
-        // Before the first block the old firmware is intact and can run again.
-        if (i == 0) (void)comm.ControlRequest(kControlRestart, 0, error);
-        return kCommFailed;
+        return left_in_boot_monitor(kCommFailed);
       }
       const std::vector<std::uint8_t> block = fw::SRecordBlockBytes(records[i]);
       const int r = comm.SendLoadBlock(block.data(), block.size(),
                                        fw::SRecordBlockPosition(i, records.size()), error);
       // Blocks already written stay; the switch waits in its boot monitor for another try.
-      if (r < kCommOk) return r;
+      if (r < kCommOk) return left_in_boot_monitor(r);
       ui.StepProgress();
     }
     return kCommOk;
@@ -166,6 +184,10 @@ bool TestCommEnterBootMonitor(cswitchcomm& comm, const std::string& device, std:
   const bool entered = comm.CommEnterBootMonitor(&error) == kCommOk;
   // The box tells what the restart said; the answer is whether it was entered.
   if (entered) (void)comm.ControlRequest(kControlRestart, 0, &error);
+  // A Cancel is the user's choice, told as such and not as a switch that failed.
+  if (comm.BootMonitorCancelled())
+    error += cswitchcomm::FormatMacText(comm.Target().data(), "", " ") +
+             LoadResString(IDS_BOOT_MONITOR_CANCELLED) + "\n";
   comm.CommClose();
   std::string crlf;
   for (char c : error) {

@@ -33,6 +33,9 @@ class COpsCyclePowerPrompt : public ICyclePowerPrompt {
   void SetCaption(const std::string& text) override { m_dlg.SetWindowText(text); }
   void SetStatus(const std::string& text) override { m_dlg.SetStatusText(text); }
   void PumpMessagesFor(std::uint32_t ms) override { m_dlg.PumpMessagesFor(static_cast<int>(ms)); }
+  void TakePendingInput() override {
+    if (m_dlg.IsWindow()) fw::PumpPendingMessages(&m_dlg);
+  }
   bool Cancelled() const override { return m_dlg.cancelled(); }
 
  private:

@@ -86,10 +86,9 @@ void DeferTimer(std::uint64_t handle, std::uintptr_t id) {
   g_deferredTimers.emplace_back(handle, id);
 }
 
-int PumpMessagesFor(int ms, CWnd* allowed) {
-  if (ms <= 0) return 0;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return 0;
+namespace {
+
+void EnsureInputFilter(QCoreApplication* app) {
   static InputFilter* filter = [app] {
     auto* f = new InputFilter();
     f->setParent(app);
@@ -97,6 +96,32 @@ int PumpMessagesFor(int ms, CWnd* allowed) {
     return f;
   }();
   (void)filter;
+}
+
+// Ends a filtered stretch: the outer pump's filter comes back, and after the
+// outermost one whatever waited for it is delivered now, in order.
+void EndFiltering(QCoreApplication* app, const PumpState& saved) {
+  g_pump = saved;
+  if (g_pump.active) return;
+  std::vector<std::pair<std::uint64_t, std::uintptr_t>> timers;
+  timers.swap(g_deferredTimers);
+  for (const auto& [handle, id] : timers) {
+    const std::uint64_t h = handle;
+    const std::uintptr_t timerId = id;
+    QTimer::singleShot(0, app, [h, timerId] {
+      if (CWnd* w = WndFromHandleId(h)) w->SendMessage(WM_TIMER, timerId, 0);
+    });
+  }
+  ReleaseDeferredMessages();
+}
+
+}  // namespace
+
+int PumpMessagesFor(int ms, CWnd* allowed) {
+  if (ms <= 0) return 0;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return 0;
+  EnsureInputFilter(app);
 
   PumpState saved = g_pump;
   g_pump.active = true;
@@ -112,22 +137,22 @@ int PumpMessagesFor(int ms, CWnd* allowed) {
   deadline.start(ms);
   loop.exec(QEventLoop::AllEvents);
 
-  g_pump = saved;
-  if (!g_pump.active) {
-    // Whatever waited for the pump is delivered now, in order.
-    std::vector<std::pair<std::uint64_t, std::uintptr_t>> timers;
-    timers.swap(g_deferredTimers);
-    for (const auto& [handle, id] : timers) {
-      const std::uint64_t h = handle;
-      const std::uintptr_t timerId = id;
-      QTimer::singleShot(0, app, [h, timerId] {
-        if (CWnd* w = WndFromHandleId(h)) w->SendMessage(WM_TIMER, timerId, 0);
-      });
-    }
-    ReleaseDeferredMessages();
-  }
+  EndFiltering(app, saved);
   qint64 elapsed = clock.elapsed();
   return elapsed > ms ? static_cast<int>(elapsed - ms) : 0;
+}
+
+void PumpPendingMessages(CWnd* allowed) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  EnsureInputFilter(app);
+  PumpState saved = g_pump;
+  g_pump.active = true;
+  g_pump.allowed = allowed ? allowed->widget() : nullptr;
+  // A click is a press and a release, and what the button then sends may be
+  // queued in turn: a few passes take all of it.
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  EndFiltering(app, saved);
 }
 
 }  // namespace fw

@@ -15,6 +15,10 @@ namespace fw {
 // Returns the time spent beyond the period (0 or a few ms); 0 ms returns at
 // once without dispatching anything.
 int PumpMessagesFor(int ms, CWnd* allowed = nullptr);
+// Dispatches what is already waiting, filtered as PumpMessagesFor filters,
+// without waiting for more: input the user gave while the caller was busy
+// (a click on Cancel) is taken before the caller decides.
+void PumpPendingMessages(CWnd* allowed);
 
 // For the window layer: whether a pump is filtering, and whether it lets
 // events to this widget through.

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -46,6 +47,17 @@ inline void ClickThroughWindow(QWidget* control) {
   QWidget* top = control->window();
   QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
                     control->mapTo(top, control->rect().center()));
+}
+
+// The same click left in the event queue, as a click waits there while the
+// program is busy: it takes effect when events are next processed.
+inline void QueueClickThroughWindow(QWidget* control) {
+  const QPointF at = control->mapTo(control->window(), control->rect().center());
+  for (const auto& [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                   std::pair{QEvent::MouseButtonRelease, Qt::NoButton}})
+    QCoreApplication::postEvent(control->window()->windowHandle(),
+                                new QMouseEvent(type, at, control->window()->mapToGlobal(at),
+                                                Qt::LeftButton, held, Qt::NoModifier));
 }
 
 // The visible top-level window that is a T, if there is one.

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -15,11 +16,15 @@
 #include "platform/message.h"
 #include "shell/switchopswindows.h"
 #include "switch/switchdiscovery.h"
+#include "switch/switchentry.h"
 #include "tests/common/languages.h"
+#include "tests/common/test_util.h"
 #include "tests/unit/switch/ops_fixture.h"
 #include "textfit_check.h"
 #include "tools/cyclepowerdlg.h"
+#include "tools/firmwareupdatedlg.h"
 #include "tools/opsoperationui.h"
+#include "tools/testcommdlg.h"
 #include "tools/toolcomm.h"
 
 namespace {
@@ -198,6 +203,73 @@ class CWatchedClock : public fw::IClock {
   fw::IClock& m_inner;
   std::function<void(std::uint32_t)> m_onWait;
 };
+
+// The switch ignores the restart; the user cycles its power and clicks Cancel
+// on the prompt while the NOP that finds the boot monitor is out, and the
+// answer comes before the click is taken. The click still counts: each
+// operation sends nothing more and tells neither success nor a switch failure.
+TEST_F(RecoverSwitch, ACancelQueuedBehindTheBootMonitorsAnswerStopsEveryOperation) {
+  int nopsAtCycle = -1, seenAtCancel = -1;
+  CWatchedClock wire(clock, [&](std::uint32_t) {  // a NOP is out whenever the wire waits
+    CCyclePowerDlg* prompt = fwtest::VisibleWindow<CCyclePowerDlg>();
+    if (prompt && nopsAtCycle < 0) {
+      core.PowerCycle(clock.Now());
+      nopsAtCycle = core.request_log().nops;
+    } else if (prompt && seenAtCancel < 0 && core.request_log().nops > nopsAtCycle) {
+      seenAtCancel = core.requests_seen();
+      fwtest::QueueClickThroughWindow(prompt->GetDlgItem(IDCANCEL)->widget());
+    }
+  });
+  fw::ops_test::CLockedCapture segment(wire);
+  segment.fake.AddDevice("veth1", "Segment B", Mac(0xA1, 0xEE));
+  segment.fake.Attach("veth1", &core);
+  SetToolCommEnv(CToolCommEnv{&segment, &clock, &clock, nullptr});
+  cswitchcomm::SetDefaultCyclePowerPromptFactory([] { return MakeOpsCyclePowerPrompt(nullptr); });
+  core.knobs().ignore_control = true;
+  core.knobs().restart_ms = 0;
+  core.knobs().delay_ms = 30;
+  fw::ops_test::SetIdentity(core, 9, false, 1);
+  const std::vector<std::uint8_t> image = core.eerom();
+  fw::test::TempDir dir;
+  std::ofstream(dir.file("ring_9_port.s19")) << "S104000000FB\nS9030000FC\n";
+  (*profile).WriteProfileString("settings", "last fw file", dir.file("ring_9_port.s19"));
+  CSwitchEntry entry;
+  entry.SetMac(kMacText);
+  CFirmwareUpdateDlg update;
+  update.SetSwitch(&entry);
+  CTestCommDlg testComm;
+  const struct {
+    CDialog& dialog;
+    unsigned idd;
+    int button;
+    std::vector<std::string> told;
+  } runs[] = {{dlg, CRecoverSwitchDlg::IDD, IDOK, {}},
+              {update,
+               CFirmwareUpdateDlg::IDD,
+               IDOK,
+               {"02:4b:33:10:00:07 The firmware load was cancelled.\n"}},
+              {testComm, CTestCommDlg::IDD, CTestCommDlg::kEnterBootMonitorId, {}}};
+  for (const auto& run : runs) {
+    ASSERT_TRUE(run.dialog.Create(run.idd));
+    run.dialog.ShowWindow(SW_SHOW);
+  }
+  static_cast<CListBox*>(testComm.GetDlgItem(CTestCommDlg::kDeviceListId))->SetCurSel(0);
+  for (const auto& run : runs) {
+    core.SetBootMonitor(false);
+    nopsAtCycle = seenAtCancel = -1;
+    messages->clear();
+    fwtest::ClickThroughWindow(run.dialog.GetDlgItem(run.button)->widget());
+    EXPECT_EQ(Texts(), run.told);
+    EXPECT_GE(seenAtCancel, 0) << "no NOP after the power cycle";
+    EXPECT_EQ(core.requests_seen(), seenAtCancel);
+  }
+  EXPECT_TRUE(dlg.ended());  // as after a recovery, without a word
+  EXPECT_TRUE(core.eerom() == image);
+  EXPECT_EQ(core.blocks_loaded(), 0);
+  EXPECT_EQ(testComm.GetDlgItemText(CTestCommDlg::kErrorsId),
+            "Errors:--------------\r\nff:ff:ff:ff:ff:ff The boot monitor entry was cancelled.\r\n");
+  cswitchcomm::SetDefaultCyclePowerPromptFactory({});
+}
 
 TEST_F(RecoverSwitch, ASwitchThatDoesNotComeBackLeavesTheDialogOpen) {
   CWatchedClock watched(clock, [&](std::uint32_t ms) {

@@ -156,7 +156,8 @@ TEST_F(SwitchOperations, BootMonitorEntryShowsAPromptThatCanBeCancelled) {
   });
   EXPECT_EQ(comm.CommEnterBootMonitor(&error), kCommRefused);
   EXPECT_TRUE(prompted);
-  EXPECT_NE(error.find("Unable to command the unit into boot monitor mode."), std::string::npos);
+  EXPECT_TRUE(comm.BootMonitorCancelled());
+  EXPECT_EQ(error, "");  // the user's choice, not a switch that failed
 }
 
 // A configuration load shows the searching window while it looks for the

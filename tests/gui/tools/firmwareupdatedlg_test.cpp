@@ -146,6 +146,11 @@ TEST_F(FirmwareUpdate, CancelStopsBetweenBlocks) {
   ASSERT_EQ(messages->count(), 1u);
   EXPECT_NE(messages->messages()[0].text.find("The firmware load was cancelled."),
             std::string::npos);
+  // Its firmware is gone: the user learns where the switch is left and what mends it.
+  EXPECT_NE(messages->messages()[0].text.find("The switch is left in its boot monitor. A complete "
+                                              "firmware load brings it back into operation."),
+            std::string::npos)
+      << messages->messages()[0].text;
 }
 
 // The firmware files usually sit with the project: Browse starts beside the

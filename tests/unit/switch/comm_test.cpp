@@ -506,7 +506,8 @@ TEST_F(BootMonitorTest, CancelEndsTheWait) {
   on_pump = [](int n) { return n == 4; };
   std::string error;
   EXPECT_EQ(kCommRefused, comm->CommEnterBootMonitor(&error));
-  EXPECT_EQ(kSwitchText + " Unable to command the unit into boot monitor mode.\n", error);
+  EXPECT_TRUE(comm->BootMonitorCancelled());
+  EXPECT_EQ("", error);  // the user's choice, not a switch that failed
   EXPECT_EQ(4u, log.pumps.size());
   EXPECT_EQ(1, log.destroyed);
 }

@@ -190,8 +190,10 @@ TEST_F(FirmwareLoad, EachLoadStatusFailsTheLoad) {
     capture.sent.clear();
     EXPECT_EQ(Load(path), c.result) << c.status;
     EXPECT_NE(error.find(c.line), std::string::npos) << error;
-    // The switch stays in its boot monitor for another try: no restart after blocks.
+    // The switch stays in its boot monitor for another try: no restart after
+    // blocks, and the user is told so.
     EXPECT_EQ(Controls(), std::vector<std::uint32_t>{1}) << c.status;
+    EXPECT_NE(error.find("The switch is left in its boot monitor."), std::string::npos) << error;
   }
 }
 
