@@ -119,11 +119,19 @@ int SwitchLoadFirmwareOp(cswitchcomm& comm, const std::string& device, const std
       ~ProgressCloser() { u.HideProgress(); }
     } progress_closer{ui};
 
-    // Until the first block the old firmware is intact and can run again.
+    // A load that stops in the boot monitor leaves the switch there (its flash
+    // may be erased from the first block on), and the user must know what
+    // brings it back.
+    auto left_in_boot_monitor = [&](int result) {
+      line(LoadResString(IDS_FW_LEFT_IN_BOOT_MONITOR));
+      return result;
+    };
+    // Once the user has cancelled nothing more goes to the switch, not even
+    // the restart: it waits in its boot monitor.
     auto cancelled_before_erase = [&] {
       if (!ui.PumpProgress()) return false;
       line(LoadResString(IDS_FIRMWARE_LOAD_CANCELLED));
-      (void)comm.ControlRequest(kControlRestart, 0, error);
+      left_in_boot_monitor(kCommFailed);
       return true;
     };
     // A switch already in its boot monitor could not be asked before.
@@ -143,13 +151,6 @@ int SwitchLoadFirmwareOp(cswitchcomm& comm, const std::string& device, const std
       return kCommFailed;
     }
     if (cancelled_before_erase()) return kCommFailed;
-    // From the first block on the switch may have erased its firmware: a load
-    // that stops leaves it in its boot monitor, and the user must know what
-    // brings it back.
-    auto left_in_boot_monitor = [&](int result) {
-      line(LoadResString(IDS_FW_LEFT_IN_BOOT_MONITOR));
-      return result;
-    };
     for (std::size_t i = 0; i < records.size(); ++i) {
       // Let the dialog paint; only its Cancel gets through.
       if (i > 0 && ui.PumpProgress()) {

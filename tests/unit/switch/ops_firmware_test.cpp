@@ -206,6 +206,16 @@ TEST_F(FirmwareLoad, CancelStopsBeforeTheNextBlock) {
   EXPECT_EQ(ui.closed, 1);
 }
 
+// Before the first block too, nothing more reaches the switch after a Cancel:
+// the restart that entered the boot monitor stays the only control request.
+TEST_F(FirmwareLoad, CancelBeforeTheFirstBlockSendsNothingMore) {
+  ui.cancel_after = 0;
+  EXPECT_EQ(Load(WriteFile("ring_9_port_v02.s19", 10)), kCommFailed);
+  EXPECT_EQ(core.blocks_loaded(), 0);
+  EXPECT_EQ(Controls(), std::vector<std::uint32_t>{1});
+  EXPECT_NE(error.find("The switch is left in its boot monitor."), std::string::npos) << error;
+}
+
 TEST_F(FirmwareLoad, TestCommBootMonitorEntry) {
   cswitchcomm comm(&capture, &clock);
   comm.CommSetTargetMac("02:4B:33:10:00:09");
