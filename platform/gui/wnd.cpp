@@ -1264,6 +1264,10 @@ const MSG* CWnd::GetCurrentMessage() {
   return g_currentInput ? g_currentInput : &none;
 }
 
+Qt::KeyboardModifiers CWnd::KeyChord() {
+  return fw::ChordModifiers(GetCurrentMessage()->keyModifiers);
+}
+
 LRESULT CWnd::Default() {
   if (m_current.fromQt) {
     m_current.defaultRequested = true;

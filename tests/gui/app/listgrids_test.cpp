@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include "grid/gridcellvalue.h"
 #include "gui_helpers.h"
@@ -157,7 +158,7 @@ TEST_F(ListGrids, TypingANameIntoTheNewEntryRowMakesASwitchAndEscapeDoesNot) {
   const int row = 0;
   const std::string before = switches.SwitchAtRow(row)->GetName();
   TypeInto(switches, 0, row, "DELTA", Qt::Key_Return);
-  TypeInto(switches, 0, row, ",,,", Qt::Key_Return);
+  TypeInto(switches, 0, row, ",", Qt::Key_Return);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"The entered name is already in use.",
                                                "The entered name contains invalid characters."}));
   EXPECT_EQ(switches.SwitchAtRow(row)->GetName(), before);
@@ -360,7 +361,7 @@ TEST_F(ListGrids, RightClicksGoToTheMainWindowInScreenCoordinates) {
 
 TEST_F(ListGrids, PasteFillsAnEditorOfTheCurrentCell) {
   AddSwitch("Alpha");
-  ASSERT_TRUE(fw::SetClipboardText("Pasted"));
+  ASSERT_TRUE(fw::SetClipboardText("Pasted\nSecond line"));  // its first line
   EXPECT_EQ(switches.MoveToCell(0, 1), kGridOk);
   EXPECT_EQ(switches.PasteIntoEditor(), 0);
   QWidget* editor = QApplication::focusWidget();
@@ -370,9 +371,38 @@ TEST_F(ListGrids, PasteFillsAnEditorOfTheCurrentCell) {
   LeaveContinuedEdit(switches);
   ASSERT_EQ(doc->GetSwitches().GetCount(), 2);
   EXPECT_EQ(Switch(1).GetName(), "Pasted");
-  // Not into a drop-list column.
+  // A drop-list cell takes only one of its entries, as if chosen there; the
+  // command is not offered for another text.
   EXPECT_EQ(switches.MoveToCell(1, 0), kGridOk);
+  EXPECT_FALSE(switches.CanPasteIntoEditor());
   EXPECT_NE(switches.PasteIntoEditor(), 0);
+  ASSERT_EQ(doc->AddNewConfig("Plant"), 0);
+  ASSERT_TRUE(fw::SetClipboardText("Plant\n"));
+  EXPECT_EQ(switches.MoveToCell(kSwitchColConfig, 0), kGridOk);
+  EXPECT_TRUE(switches.CanPasteIntoEditor());
+  EXPECT_EQ(switches.PasteIntoEditor(), 0);
+  EXPECT_EQ(Switch(0).GetConfig().GetName(), "Plant");
+
+  // A comma is refused pasted as it is typed, told the same way, and the
+  // rest of the text does not go in without it.
+  Clean();
+  DoubleClick(CellsOf(switches), Centre(switches, 0, 1));
+  QWidget* edit = QApplication::focusWidget();
+  ASSERT_NE(edit, CellsOf(switches));
+  QWindow* window = host.widget()->windowHandle();
+  QTest::keyClick(window, Qt::Key_End);
+  QTest::keyClick(window, Qt::Key_Comma);
+  ASSERT_TRUE(fw::SetClipboardText("Line,7"));
+  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Texts(), std::vector<std::string>(3, "The entered name contains invalid characters."));
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  ASSERT_TRUE(fw::SetClipboardText(" 7"));
+  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Return);
+  Drain();
+  LeaveContinuedEdit(switches);
+  EXPECT_EQ(Switch(1).GetName(), "Pasted 7");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/gui/qtmessagesink.h"
+#include "platform/gui/services.h"
 #include "shell_fixture.h"
 #include "tools/configlistgrid.h"
 #include "tools/switchlistgrid.h"
@@ -154,6 +155,38 @@ TEST_F(RefusedEdit, AClickOnAnotherCellEndsTheEditAndMovesThereAtOnce) {
   EXPECT_FALSE(g.IsEditing());
   EXPECT_EQ(ConfigRows(), 3);
   EXPECT_EQ(g.GetCurrentRow(), 0);
+}
+
+// Ctrl+V pastes into the list that has the keys, as the text typed would
+// be: a comma is refused with the box a typed one gets, and the edit stays.
+TEST_F(RefusedEdit, APasteGoesThroughTheChecksOfTyping) {
+  CConfigListGrid& configs = Configs();
+  ClickAt(configs, 0, 0);
+  ASSERT_TRUE(fw::SetClipboardText("Plant Z\nnext line"));
+  QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
+  Drain();
+  ASSERT_TRUE(configs.IsEditing()) << "the paste started no edit";
+  QTest::keyClick(Window(), Qt::Key_Return);
+  Drain();
+  QTest::keyClick(Window(), Qt::Key_Escape);  // the edit Enter went on with
+  Drain();
+  EXPECT_NE(Doc()->GetStore().FindIndexByName("Plant Z"), -1);
+
+  CSwitchListGrid& g = Switches();
+  ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 1"), 0);
+  Drain();
+  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 0));
+  Drain();
+  ASSERT_TRUE(g.IsEditing());
+  ASSERT_TRUE(fw::SetClipboardText("Ring,9"));
+  EXPECT_EQ(AnswerBoxWithClick([&] { QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier); }),
+            "The entered name contains invalid characters.");
+  ASSERT_TRUE(g.IsEditing()) << "the refusal ended the edit";
+  ASSERT_TRUE(fw::SetClipboardText("Ring 9"));
+  QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(Window(), Qt::Key_Return);
+  Drain();
+  EXPECT_EQ(Doc()->GetSwitches().GetAt(0)->GetName(), "Ring 9");
 }
 
 }  // namespace
