@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <algorithm>
+#include <utility>
 
 #include "grid/gridcellwnd.h"
 #include "platform/gui/qtstring.h"
@@ -207,11 +208,8 @@ void CGridInPlaceEdit::TypeAccepted(UINT ch) {
 }
 
 void CGridInPlaceEdit::OnSetFocus(CWnd*) {
-  if (m_telling) {
-    // Back from telling a refusal: text, caret and selection as they were.
-    Default();
-    return;
-  }
+  // Back from telling a refusal: text, caret and selection stay as they were.
+  const bool keep = m_telling || std::exchange(m_keepOnFocus, false);
   m_lastKey = 0;
   m_cancelled = 0;
   m_continue = 0;
@@ -220,7 +218,7 @@ void CGridInPlaceEdit::OnSetFocus(CWnd*) {
   int index = cell.GridCellHasFlag(GridProp::CellType) ? cell.GridCellGetCellType() : 0;
   m_autoSizeActive = m_autoSize && m_grid->GetCellTypeObject(index)->CanOverflow();
   m_startHeight = m_curHeight = widget() ? widget()->height() + 4 : 0;
-  SelectAll();
+  if (!keep) SelectAll();
   if (cell.GridCellGetReadOnly()) SetReadOnly(true);
   Default();
 }
@@ -258,9 +256,13 @@ void CGridInPlaceEdit::CopySelection() {
 
 void CGridInPlaceEdit::TellRefused(const std::string& text) {
   m_telling = true;
+  m_toldWithoutFocus = false;
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-  if (IsWindow() && widget()->isVisible()) SetFocus();
   m_telling = false;
+  if (!m_toldWithoutFocus) return;
+  // The focus may come back only once the window is active again.
+  m_keepOnFocus = true;
+  if (IsWindow() && widget()->isVisible()) SetFocus();
 }
 
 void CGridInPlaceEdit::HideQuietly() {
@@ -272,6 +274,7 @@ void CGridInPlaceEdit::HideQuietly() {
 
 void CGridInPlaceEdit::OnKillFocus(CWnd* newWnd) {
   if (m_telling) {
+    m_toldWithoutFocus = true;
     Default();  // the message box has it for a moment; the edit goes on
     return;
   }
@@ -297,6 +300,7 @@ void CGridInPlaceEdit::FinishPending() {
 }
 
 void CGridInPlaceEdit::Finish() {
+  m_keepOnFocus = false;
   if (!m_grid->IsEditing() || m_grid->GetActiveEditor() != this) return;
   const int col = m_grid->GetEditColumn(), row = m_grid->GetEditRow();
   int r = m_grid->FinishCellEdit(Text(), m_cancelled, m_continue, m_nextCol, m_nextRow);

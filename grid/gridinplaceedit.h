@@ -75,6 +75,8 @@ class CGridInPlaceEdit : public CWnd {
   bool m_finishPosted = false;
   bool m_hiding = false;
   bool m_telling = false;
+  bool m_toldWithoutFocus = false;  // the box took the focus
+  bool m_keepOnFocus = false;       // the focus coming back keeps text and selection
 };
 
 class CGridAutoSizeEdit : public CGridInPlaceEdit {

@@ -178,15 +178,17 @@ TEST_F(RefusedEdit, APasteGoesThroughTheChecksOfTyping) {
   QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 0));
   Drain();
   ASSERT_TRUE(g.IsEditing());
+  QTest::keyClick(Window(), Qt::Key_End);
   ASSERT_TRUE(fw::SetClipboardText("Ring,9"));
   EXPECT_EQ(AnswerBoxWithClick([&] { QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier); }),
             "The entered name contains invalid characters.");
   ASSERT_TRUE(g.IsEditing()) << "the refusal ended the edit";
-  ASSERT_TRUE(fw::SetClipboardText("Ring 9"));
+  // Text and caret as they were before the box.
+  ASSERT_TRUE(fw::SetClipboardText("9"));
   QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(Window(), Qt::Key_Return);
   Drain();
-  EXPECT_EQ(Doc()->GetSwitches().GetAt(0)->GetName(), "Ring 9");
+  EXPECT_EQ(Doc()->GetSwitches().GetAt(0)->GetName(), "Ring 19");
 }
 
 }  // namespace
