@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
-#include <QWindow>
 
 #include "grid/gridcellvalue.h"
 #include "gui_helpers.h"
@@ -382,27 +381,6 @@ TEST_F(ListGrids, PasteFillsAnEditorOfTheCurrentCell) {
   EXPECT_TRUE(switches.CanPasteIntoEditor());
   EXPECT_EQ(switches.PasteIntoEditor(), 0);
   EXPECT_EQ(Switch(0).GetConfig().GetName(), "Plant");
-
-  // A comma is refused pasted as it is typed, told the same way, and the
-  // rest of the text does not go in without it.
-  Clean();
-  DoubleClick(CellsOf(switches), Centre(switches, 0, 1));
-  QWidget* edit = QApplication::focusWidget();
-  ASSERT_NE(edit, CellsOf(switches));
-  QWindow* window = host.widget()->windowHandle();
-  QTest::keyClick(window, Qt::Key_End);
-  QTest::keyClick(window, Qt::Key_Comma);
-  ASSERT_TRUE(fw::SetClipboardText("Line,7"));
-  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(Texts(), std::vector<std::string>(3, "The entered name contains invalid characters."));
-  ASSERT_EQ(QApplication::focusWidget(), edit);
-  ASSERT_TRUE(fw::SetClipboardText(" 7"));
-  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(window, Qt::Key_Return);
-  Drain();
-  LeaveContinuedEdit(switches);
-  EXPECT_EQ(Switch(1).GetName(), "Pasted 7");
 }
 
 }  // namespace

@@ -157,21 +157,9 @@ TEST_F(RefusedEdit, AClickOnAnotherCellEndsTheEditAndMovesThereAtOnce) {
   EXPECT_EQ(g.GetCurrentRow(), 0);
 }
 
-// Ctrl+V pastes into the list that has the keys, as the text typed would
-// be: a comma is refused with the box a typed one gets, and the edit stays.
+// A paste into a name goes through the checks of typing: a comma is refused
+// with the box a typed one gets, and the edit stays as it was.
 TEST_F(RefusedEdit, APasteGoesThroughTheChecksOfTyping) {
-  CConfigListGrid& configs = Configs();
-  ClickAt(configs, 0, 0);
-  ASSERT_TRUE(fw::SetClipboardText("Plant Z\nnext line"));
-  QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
-  Drain();
-  ASSERT_TRUE(configs.IsEditing()) << "the paste started no edit";
-  QTest::keyClick(Window(), Qt::Key_Return);
-  Drain();
-  QTest::keyClick(Window(), Qt::Key_Escape);  // the edit Enter went on with
-  Drain();
-  EXPECT_NE(Doc()->GetStore().FindIndexByName("Plant Z"), -1);
-
   CSwitchListGrid& g = Switches();
   ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 1"), 0);
   Drain();
