@@ -1,11 +1,11 @@
 #include "app/fenwardleview.h"
 
-#include "shell/commandids.h"
 #include "app/leftview.h"
 #include "platform/gui/framewnd.h"
 #include "platform/message.h"
 #include "platform/resstring.h"
 #include "res/string_ids.h"
+#include "shell/commandids.h"
 #include "switch/switchconfigstore.h"
 #include "tools/indexpair.h"
 
@@ -50,6 +50,7 @@ CFenwardleView::CFenwardleView() : m_grid(this) {
   SetCommandHandler(ID_SWITCH_RECOVER, [this] { GetDocument()->OpenRecoverSwitch(); });
   SetCommandHandler(ID_SWITCH_STATUS, [this] { GetDocument()->OpenSwitchStatus(); });
   SetCommandHandler(ID_EDIT_PASTE, [this] { (void)m_grid.PasteIntoEditor(); });
+  SetUpdateHandler(ID_EDIT_PASTE, [this](CCmdUI* ui) { ui->Enable(m_grid.CanPasteIntoEditor()); });
   SetCommandHandler(ID_EDIT_COPY, [this] { (void)m_grid.Copy(); });
 }
 

@@ -1,7 +1,7 @@
 #include "app/leftview.h"
 
-#include "shell/commandids.h"
 #include "app/fenwardledoc.h"
+#include "shell/commandids.h"
 #include "tools/indexpair.h"
 
 CLeftView::CLeftView() : m_grid(this) {
@@ -18,6 +18,7 @@ CLeftView::CLeftView() : m_grid(this) {
   SetCommandHandler(ID_EDIT_COPY,
                     [this] { (void)m_grid.Copy(); });  // nothing selected, nothing copied
   SetCommandHandler(ID_EDIT_PASTE, [this] { (void)m_grid.PasteIntoEditor(); });
+  SetUpdateHandler(ID_EDIT_PASTE, [this](CCmdUI* ui) { ui->Enable(m_grid.CanPasteIntoEditor()); });
 }
 
 CLeftView::~CLeftView() = default;

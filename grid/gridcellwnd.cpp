@@ -24,7 +24,7 @@ int TypeIndex(CGridCellValue& cell) {
 
 // The modifiers of the key being handled, as it was typed.
 Qt::KeyboardModifiers KeyMods() {
-  return fw::ChordModifiers(CWnd::GetCurrentMessage()->keyModifiers);
+  return CWnd::KeyChord();
 }
 
 // Keeps the region of the paint about to run (Qt paints inside it only), so

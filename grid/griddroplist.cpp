@@ -140,8 +140,7 @@ void CGridDropList::OnKeyDown(UINT vk, UINT, UINT) {
     return;
   }
   // F4 closes the list as it opened it, keeping the current entry.
-  if (vk == VK_RETURN ||
-      (vk == VK_F4 && fw::ChordModifiers(GetCurrentMessage()->keyModifiers) == Qt::NoModifier)) {
+  if (vk == VK_RETURN || (vk == VK_F4 && KeyChordIs(Qt::NoModifier))) {
     ChooseSelected();
     return;
   }

@@ -5,20 +5,15 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <algorithm>
+#include <utility>
 
 #include "grid/gridcellwnd.h"
 #include "platform/gui/qtstring.h"
+#include "platform/gui/services.h"
+#include "platform/message.h"
 
 namespace {
 constexpr UINT kFinishMsg = WM_USER + 2;
-
-// Of the key being handled, as it was typed.
-bool ControlHeld() {
-  return CWnd::GetCurrentMessage()->keyModifiers.testFlag(Qt::ControlModifier);
-}
-bool ShiftHeld() {
-  return CWnd::GetCurrentMessage()->keyModifiers.testFlag(Qt::ShiftModifier);
-}
 
 // The default editor's peer is a QPlainTextEdit, the masked editor's a
 // QLineEdit; the text operations are the same on either.
@@ -41,6 +36,14 @@ void InsertPeerText(QLineEdit* e, const QString& text) {
   e->insert(text);
 }
 
+QString SelectedPeerText(QPlainTextEdit* e) {
+  // Line breaks come back as paragraph separators.
+  return e->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+QString SelectedPeerText(QLineEdit* e) {
+  return e->selectedText();
+}
+
 template <class Op>
 void ForPeer(QWidget* peer, Op op) {
   if (auto* e = qobject_cast<QPlainTextEdit*>(peer))
@@ -48,6 +51,26 @@ void ForPeer(QWidget* peer, Op op) {
   else if (auto* e = qobject_cast<QLineEdit*>(peer))
     op(e);
 }
+
+// What a paste types: the text up to its first line break, tab or other
+// control character (a copied block of cells pastes its first cell).
+std::u32string FirstLine(const std::string& text) {
+  std::u32string out;
+  for (char32_t c : fw::ToQ(text).toStdU32String()) {
+    if (c < 0x20 || c == 0x7F) break;
+    out += c;
+  }
+  return out;
+}
+
+bool PasteKey(UINT vk, Qt::KeyboardModifiers chord) {
+  return (vk == 'V' && chord == Qt::ControlModifier) ||
+         (vk == VK_INSERT && chord == Qt::ShiftModifier);
+}
+bool CopyKey(UINT vk, Qt::KeyboardModifiers chord) {
+  return (vk == 'C' || vk == VK_INSERT) && chord == Qt::ControlModifier;
+}
+constexpr UINT kCtrlC = 3, kCtrlV = 22;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -124,10 +147,19 @@ void CGridInPlaceEdit::Cancel() {
 void CGridInPlaceEdit::OnKeyDown(UINT vk, UINT, UINT) {
   m_lastKey = vk;
   const int col = m_grid->GetEditColumn(), row = m_grid->GetEditRow();
+  // The clipboard keys are the editor's own: a paste is checked as typing is.
+  if (PasteKey(vk, KeyChord())) {
+    (void)PasteFromClipboard();
+    return;
+  }
+  if (CopyKey(vk, KeyChord())) {
+    CopySelection();
+    return;
+  }
   switch (vk) {
-    case VK_TAB: ContinueTo(ShiftHeld() ? col - 1 : col + 1, row); return;
+    case VK_TAB: ContinueTo(KeyChordIs(Qt::ShiftModifier) ? col - 1 : col + 1, row); return;
     case VK_RETURN: {
-      if (ControlHeld()) {
+      if (KeyChordIs(Qt::ControlModifier)) {
         CGridCellValue cell;
         m_grid->GetCell(col, row, cell);
         // Cells that allow line breaks take Ctrl+Enter as one, offered like
@@ -158,8 +190,9 @@ bool CGridInPlaceEdit::AcceptChar(int& ch) {
 }
 
 void CGridInPlaceEdit::OnChar(UINT ch, UINT, UINT) {
-  // Tab, Enter (Control+Enter gives 10) and Escape were handled as keys.
-  if (ch == 9 || ch == 10 || ch == 13 || ch == 27) return;
+  // Tab, Enter (Control+Enter gives 10), Escape and the clipboard keys were
+  // handled as keys.
+  if (ch == 9 || ch == 10 || ch == 13 || ch == 27 || ch == kCtrlC || ch == kCtrlV) return;
   // Backspace and the other control characters too: an owner that counts
   // or limits what is typed must see them.
   TypeAccepted(ch);
@@ -175,6 +208,8 @@ void CGridInPlaceEdit::TypeAccepted(UINT ch) {
 }
 
 void CGridInPlaceEdit::OnSetFocus(CWnd*) {
+  // Back from telling a refusal: text, caret and selection stay as they were.
+  const bool keep = m_telling || std::exchange(m_keepOnFocus, false);
   m_lastKey = 0;
   m_cancelled = 0;
   m_continue = 0;
@@ -183,7 +218,7 @@ void CGridInPlaceEdit::OnSetFocus(CWnd*) {
   int index = cell.GridCellHasFlag(GridProp::CellType) ? cell.GridCellGetCellType() : 0;
   m_autoSizeActive = m_autoSize && m_grid->GetCellTypeObject(index)->CanOverflow();
   m_startHeight = m_curHeight = widget() ? widget()->height() + 4 : 0;
-  SelectAll();
+  if (!keep) SelectAll();
   if (cell.GridCellGetReadOnly()) SetReadOnly(true);
   Default();
 }
@@ -191,6 +226,43 @@ void CGridInPlaceEdit::OnSetFocus(CWnd*) {
 void CGridInPlaceEdit::TypeInitialChar(int ch) {
   int c = ch;
   if (AcceptChar(c) && c > 0) InsertChar(c);
+}
+
+bool CGridInPlaceEdit::PasteText(const std::string& text) {
+  if (!widget() || !m_grid->IsEditing()) return false;
+  bool readOnly = false;
+  ForPeer(widget(), [&](auto* e) { readOnly = e->isReadOnly(); });
+  if (readOnly) return false;
+  QString typed;
+  for (char32_t ch : FirstLine(text)) {
+    int c = static_cast<int>(ch);
+    if (!AcceptChar(c)) return false;
+    if (c > 0) typed += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+  }
+  ForPeer(widget(), [&](auto* e) { InsertPeerText(e, typed); });
+  return true;
+}
+
+bool CGridInPlaceEdit::PasteFromClipboard() {
+  if (!fw::ClipboardHasText()) return false;
+  return PasteText(fw::GetClipboardText());
+}
+
+void CGridInPlaceEdit::CopySelection() {
+  QString selected;
+  ForPeer(widget(), [&](auto* e) { selected = SelectedPeerText(e); });
+  if (!selected.isEmpty()) (void)fw::SetClipboardText(fw::FromQ(selected));
+}
+
+void CGridInPlaceEdit::TellRefused(const std::string& text) {
+  m_telling = true;
+  m_toldWithoutFocus = false;
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  m_telling = false;
+  if (!m_toldWithoutFocus) return;
+  // The focus may come back only once the window is active again.
+  m_keepOnFocus = true;
+  if (IsWindow() && widget()->isVisible()) SetFocus();
 }
 
 void CGridInPlaceEdit::HideQuietly() {
@@ -201,6 +273,11 @@ void CGridInPlaceEdit::HideQuietly() {
 }
 
 void CGridInPlaceEdit::OnKillFocus(CWnd* newWnd) {
+  if (m_telling) {
+    m_toldWithoutFocus = true;
+    Default();  // the message box has it for a moment; the edit goes on
+    return;
+  }
   SetReadOnly(false);
   if (m_hiding) {
     Default();
@@ -223,6 +300,7 @@ void CGridInPlaceEdit::FinishPending() {
 }
 
 void CGridInPlaceEdit::Finish() {
+  m_keepOnFocus = false;
   if (!m_grid->IsEditing() || m_grid->GetActiveEditor() != this) return;
   const int col = m_grid->GetEditColumn(), row = m_grid->GetEditRow();
   int r = m_grid->FinishCellEdit(Text(), m_cancelled, m_continue, m_nextCol, m_nextRow);
@@ -332,7 +410,7 @@ void CGridMaskedEdit::OnKillFocus(CWnd* newWnd) {
 }
 
 void CGridMaskedEdit::OnChar(UINT ch, UINT, UINT) {
-  if (ch == 9 || ch == 10 || ch == 13 || ch == 27) return;
+  if (ch == 9 || ch == 10 || ch == 13 || ch == 27 || ch == kCtrlC || ch == kCtrlV) return;
   auto* e = qobject_cast<QLineEdit*>(widget());
   if (m_internalTyping || !e) {
     Default();
@@ -344,6 +422,14 @@ void CGridMaskedEdit::OnChar(UINT ch, UINT, UINT) {
     return;
   }
   TypeInitialChar(static_cast<int>(ch));
+}
+
+bool CGridMaskedEdit::PasteText(const std::string& text) {
+  if (!m_engine.Enabled()) return CGridInPlaceEdit::PasteText(text);
+  // Each character goes into the mask as if typed; the mask drops what does
+  // not fit its position, as it does for a typed one.
+  for (char32_t c : FirstLine(text)) TypeInitialChar(static_cast<int>(c));
+  return true;
 }
 
 void CGridMaskedEdit::TypeInitialChar(int ch) {

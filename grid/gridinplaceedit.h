@@ -28,6 +28,20 @@ class CGridInPlaceEdit : public CWnd {
   void FinishPending();
   int NextColumn() const { return m_nextCol; }
   int NextRow() const { return m_nextRow; }
+  // Types the text at the caret, over the selection, as the same characters
+  // typed one by one would be: each goes through the same checks, and one
+  // that is refused refuses the whole text (nothing changes). Only its first
+  // line is taken. False when refused.
+  virtual bool PasteText(const std::string& text);
+  // The clipboard's text, pasted as above.
+  bool PasteFromClipboard();
+  // The selected text to the clipboard.
+  void CopySelection();
+  // Tells the user why a typed or pasted character was refused. The box
+  // takes the focus for a moment; the edit stays open as it was.
+  void TellRefused(const std::string& text);
+  // Ends the edit leaving the cell as it was, as Escape does.
+  void CancelEdit() { Cancel(); }
 
  protected:
   QWidget* CreatePeer(QWidget* parent, const CREATESTRUCT& cs) override;
@@ -60,6 +74,9 @@ class CGridInPlaceEdit : public CWnd {
   int m_curHeight = 0;
   bool m_finishPosted = false;
   bool m_hiding = false;
+  bool m_telling = false;
+  bool m_toldWithoutFocus = false;  // the box took the focus
+  bool m_keepOnFocus = false;       // the focus coming back keeps text and selection
 };
 
 class CGridAutoSizeEdit : public CGridInPlaceEdit {
@@ -73,6 +90,7 @@ class CGridMaskedEdit : public CGridInPlaceEdit {
 
   void SetMask(const std::string& mask);
   void TypeInitialChar(int ch) override;
+  bool PasteText(const std::string& text) override;
   const CGridMaskEngine& Engine() const { return m_engine; }
 
  protected:

@@ -466,7 +466,7 @@ QWidget* CSheetGridCtrl::GetCellAreaWindow() {
 
 int CSheetGridCtrl::GetModifierKeys() {
   // Those of the key or click being handled, as it was typed.
-  const Qt::KeyboardModifiers mods = fw::ChordModifiers(GetCurrentMessage()->keyModifiers);
+  const Qt::KeyboardModifiers mods = KeyChord();
   int flags = 0;
   if (mods & Qt::ShiftModifier) flags |= MK_SHIFT;
   if (mods & Qt::ControlModifier) flags |= MK_CONTROL;

@@ -32,6 +32,9 @@ class CCopyCfgDlg : public CDialog {
 
  protected:
   bool OnInitDialog() override;
+  // Enter copies (the dialog stays open for the next copy); only Close and
+  // Esc end it.
+  void OnOK() override { OnCopyNow(); }
 
  private:
   bool IsDocument(const std::string& path) const;

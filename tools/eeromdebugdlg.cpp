@@ -1,8 +1,10 @@
 #include "tools/eeromdebugdlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cctype>
 
+#include "grid/gridinplaceedit.h"
 #include "platform/atomicfile.h"
 #include "platform/format.h"
 #include "platform/gui/qtstring.h"
@@ -100,6 +102,49 @@ bool CEeromDebugDlg::PreTranslateMessage(MSG* msg) {
   return CAnchorLayoutDialog::PreTranslateMessage(msg);
 }
 
+void CEeromDebugDlg::OnOK() {
+  // The dialog manager's Enter: the address field's is Set.
+  const CWnd* mac = GetDlgItem(kMacId);
+  if (mac && mac->widget() && QApplication::focusWidget() == mac->widget())
+    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(kSetId), BN_CLICKED), 0);
+}
+
+void CEeromDebugDlg::OnCancel() {
+  if (ConfirmClose()) CAnchorLayoutDialog::OnCancel();
+}
+
+bool CEeromDebugDlg::HasUnwrittenBytes() {
+  if (!m_typed.empty()) return true;
+  if (!m_grid.IsEditing()) return false;
+  const std::string typed = fw::Trim(m_grid.EditorText());
+  return !typed.empty() && typed != m_grid.DataText(m_grid.GetEditRow());
+}
+
+bool CEeromDebugDlg::ConfirmClose() {
+  if (!HasUnwrittenBytes()) return true;
+  switch (AfxMessageBox(LoadResString(IDS_EEROM_ASK_WRITE_TYPED),
+                        MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL: return false;
+    case IDNO: return true;
+    default: break;
+  }
+  // Written as Enter and Write All would: an entry that is no whole row
+  // stays open, and a write that does not get through keeps the dialog.
+  if (m_grid.IsEditing()) {
+    auto* editor = dynamic_cast<CGridInPlaceEdit*>(m_grid.GetActiveEditor());
+    if (!editor) return false;
+    if (m_grid.FinishCellEdit(editor->Text(), 0, 0, -1, -1) != kGridEditEnded) {
+      editor->SetFocus();
+      return false;
+    }
+  }
+  return WriteAll() == kTransferOk && !HasUnwrittenBytes();
+}
+
+void CEeromDebugDlg::ForgetTyped(const CEeromRange& r) {
+  for (unsigned a = r.start; a <= r.end; ++a) m_typed.erase(static_cast<std::uint16_t>(a));
+}
+
 bool CEeromDebugDlg::SetDestination(const std::string& text) {
   const std::string mac = fw::Trim(text);
   if (!IsMacText(mac) || !m_comm->CommSetTargetMac(mac)) {
@@ -156,6 +201,7 @@ int CEeromDebugDlg::ReadAll() {
   m_comm->CommClose();
   // The table shows what came back, also from a transfer that stopped half way.
   m_values.clear();
+  m_typed.clear();
   std::vector<std::uint8_t> bytes;
   for (const auto& r : m_grid.Ranges()) {
     for (unsigned a = r.start; a <= r.end; ++a) {
@@ -186,6 +232,7 @@ int CEeromDebugDlg::ReadSelected() {
   ShowError(error);
   if (result != kEeromOk) return kTransferFailed;
   const auto& data = m_request.Requests().front().data;
+  ForgetTyped(r);
   for (int i = 0; i < r.ByteCount(); ++i)
     m_values[static_cast<std::uint16_t>(r.start + i)] =
         i < static_cast<int>(data.size()) ? data[static_cast<std::size_t>(i)] : 0;
@@ -221,6 +268,7 @@ int CEeromDebugDlg::WriteSelected() {
   // A refused or lost write keeps the entry as typed, still marked, for a
   // retry; only a taken one is read back to show what the switch holds.
   if (result != kEeromOk) return kTransferFailed;
+  ForgetTyped(r);
   (void)ReadSelected();
   return kTransferOk;
 }
@@ -258,6 +306,8 @@ int CEeromDebugDlg::WriteAll() {
   // A failed write keeps what was typed, red, for a retry: a read now would
   // replace it with whatever (if anything) came back.
   if (result != kTransferOk) return result;
+  for (const CEeromRange& r : m_grid.Ranges())
+    if (RowComplete(r)) ForgetTyped(r);
   return ReadAll();
 }
 
@@ -275,9 +325,11 @@ bool CEeromDebugDlg::LookupReceived(std::uint16_t address, std::uint8_t* value) 
 void CEeromDebugDlg::StoreHexText(const std::string& text, int row) {
   if (row < 0 || row >= static_cast<int>(m_grid.Ranges().size())) return;
   const CEeromRange& r = m_grid.Ranges()[static_cast<std::size_t>(row)];
-  for (std::size_t i = 0; i + 1 < text.size() && static_cast<int>(i / 2) < r.ByteCount(); i += 2)
-    m_values[static_cast<std::uint16_t>(r.start + i / 2)] =
-        static_cast<std::uint8_t>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
+  for (std::size_t i = 0; i + 1 < text.size() && static_cast<int>(i / 2) < r.ByteCount(); i += 2) {
+    const auto address = static_cast<std::uint16_t>(r.start + i / 2);
+    m_values[address] = static_cast<std::uint8_t>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
+    m_typed.insert(address);
+  }
 }
 
 bool CEeromDebugDlg::SaveToFile(const std::string& path, std::string* error) {

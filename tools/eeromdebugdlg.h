@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -57,10 +58,17 @@ class CEeromDebugDlg : public CAnchorLayoutDialog, public IEeromValues {
   bool LookupValue(std::uint16_t address, std::uint8_t* value) const override;
   bool LookupReceived(std::uint16_t address, std::uint8_t* value) const override;
   void StoreHexText(const std::string& text, int row) override;
+  // Whether bytes were typed (stored or still in an open edit) that no
+  // write has taken yet.
+  bool HasUnwrittenBytes();
 
  protected:
   bool OnInitDialog() override;
   bool PreTranslateMessage(MSG* msg) override;
+  // Enter: Set in the address field, nothing elsewhere; it never closes.
+  void OnOK() override;
+  // Closing (title bar, Alt+F4) asks before typed bytes are lost.
+  void OnCancel() override;
 
  private:
   // Opens the interface of the combo box: its name, or empty with the
@@ -70,10 +78,15 @@ class CEeromDebugDlg : public CAnchorLayoutDialog, public IEeromValues {
   bool RowComplete(const CEeromRange& range) const;
   void ShowError(const std::string& error);
   void Save();
+  // What closing does with unwritten bytes: false keeps the dialog open.
+  bool ConfirmClose();
+  void ForgetTyped(const CEeromRange& range);
 
   CEeromGrid m_grid{*this};
   std::unique_ptr<cswitchcomm> m_comm;
   CCfgBlock m_request;
   std::unordered_map<std::uint16_t, std::uint8_t> m_values;
+  // Addresses typed and not written since.
+  std::set<std::uint16_t> m_typed;
   CComboBox m_combo;
 };

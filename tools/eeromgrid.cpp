@@ -8,6 +8,7 @@
 
 #include "grid/gridcellwnd.h"
 #include "platform/format.h"
+#include "platform/gui/qtstring.h"
 #include "platform/profile.h"
 #include "platform/resstring.h"
 #include "platform/text.h"
@@ -99,7 +100,7 @@ void CEeromHexEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget())) {
       QTextCursor cursor = edit->textCursor();
       const int at = cursor.position();
-      const bool shift = GetCurrentMessage()->keyModifiers.testFlag(Qt::ShiftModifier);
+      const bool shift = KeyChordIs(Qt::ShiftModifier);
       (void)cursor.movePosition(vk == VK_UP ? QTextCursor::Up : QTextCursor::Down,
                                 shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
       if (cursor.position() != at) {
@@ -153,13 +154,24 @@ void CEeromGrid::FitDataColumn(int col, int width) {
   m_bytesPerLine = std::max(1, (data - margin) / byteWidth);
   (void)SetColumnWidth(kDataCol, data);
   const int lineRow = GridPx(18);
+  const int function = widthOf(kFunctionCol);
   for (int row = 0; row < static_cast<int>(m_ranges.size()); ++row) {
     const int bytes = m_ranges[static_cast<std::size_t>(row)].ByteCount();
-    const int lines = std::max(1, (bytes + m_bytesPerLine - 1) / m_bytesPerLine);
+    const int lines =
+        std::max({1, (bytes + m_bytesPerLine - 1) / m_bytesPerLine, FunctionLines(row, function)});
     (void)SetRowHeight(row, lineRow + (lines - 1) * fm.height());
   }
   m_noteType.SetLineLayout(2 * m_bytesPerLine, lineRow);
   m_fitting = false;
+}
+
+int CEeromGrid::FunctionLines(int row, int width) {
+  CFont* font = GetDefaultFont();
+  const QFontMetrics fm(font ? font->font() : QFont());
+  const int room = std::max(1, width - 2 * (GetDrawOptions().cellMargin + 2));
+  const QRect need = fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap,
+                                     fw::ToQ(m_ranges[static_cast<std::size_t>(row)].name));
+  return std::max(1, (need.height() + fm.height() - 1) / fm.height());
 }
 
 void CEeromGrid::OnSize(UINT type, int cx, int cy) {
@@ -237,7 +249,11 @@ void CEeromGrid::OnCellFetched(int col, int row, CGridCellValue* cell) {
   if (row < 0 || row >= static_cast<int>(m_ranges.size())) return;
   switch (col) {
     case kAddrCol: cell->GridCellSetText(AddrText(row)); break;
-    case kFunctionCol: cell->GridCellSetText(m_ranges[static_cast<std::size_t>(row)].name); break;
+    case kFunctionCol:
+      // Broken at words: a long description shows whole in the row's lines.
+      cell->GridCellSetText(m_ranges[static_cast<std::size_t>(row)].name);
+      cell->GridCellSetTypeStyle(cell->GridCellGetTypeStyle() | 2);
+      break;
     case kDataCol:
       cell->GridCellSetCellType(m_noteTypeIndex);
       cell->GridCellSetText(DataText(row));

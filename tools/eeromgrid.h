@@ -97,6 +97,8 @@ class CEeromGrid : public CSheetGridCtrl {
   bool LowerCase() const { return m_lowerCase; }
   CEeromNoteCellType& NoteType() { return m_noteType; }
   std::string NoteText() const;
+  // The text of the open entry; empty without one.
+  std::string EditorText() const;
   // Whole bytes the Data column shows on one line.
   int BytesPerLine() const { return m_bytesPerLine; }
 
@@ -119,7 +121,9 @@ class CEeromGrid : public CSheetGridCtrl {
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  std::string EditorText() const;
+  // The lines the row's function text takes, broken at words, in a Function
+  // column of the width.
+  int FunctionLines(int row, int width);
   // Gives the Data column the width the view leaves it and each row the
   // lines its bytes need there; `col` is a column about to get `width`.
   void FitDataColumn(int col = -1, int width = 0);

@@ -5,6 +5,7 @@
 #include "grid/gridcellvalue.h"
 #include "grid/gridcellwnd.h"
 #include "grid/gridinplaceedit.h"
+#include "platform/gui/services.h"
 #include "platform/text.h"
 #include "tools/itemtypebase.h"
 #include "tools/switchlistgrid.h"
@@ -78,11 +79,25 @@ void CProjectListGrid::Reload() {
 }
 
 int CProjectListGrid::PasteIntoEditor() {
-  const int col = GetCurrentColumn();
-  if (col < 0 || !m_store.GetProvider(GetColumnMapping(col))) return 1;
+  if (!CanPasteIntoEditor()) return 1;
   std::string text;
   if (GetClipboardText(text) != kGridClipboardOk) return 1;
+  if (PasteChoice(GetCurrentColumn(), GetCurrentRow(), text, false) >= 0)
+    return PasteChoice(GetCurrentColumn(), GetCurrentRow(), text, true) > 0 ? 0 : 1;
   return fw::PasteIntoGridEditor(*this, text);
+}
+
+bool CProjectListGrid::CanPasteIntoEditor() {
+  const int col = GetCurrentColumn(), row = GetCurrentRow();
+  if (!IsWindow() || col < 0 || row < 0 || !m_store.GetProvider(GetColumnMapping(col)) ||
+      !fw::ClipboardHasText())
+    return false;
+  CGridCellValue cell;
+  GetCell(col, row, cell);
+  if (cell.GridCellGetReadOnly()) return false;
+  if (const int choice = PasteChoice(col, row, fw::GetClipboardText(), false); choice >= 0)
+    return choice > 0;
+  return EditsColumn(col);
 }
 
 void CProjectListGrid::FetchHeadingCell(int col, CGridCellValue* cell) const {

@@ -46,8 +46,12 @@ class CProjectListGrid : public CSheetGridCtrl, public IPendingEdit {
   // column shown at its width and `rows` rows of the usual height.
   CSize WholeSize(int rows);
 
-  // An in-place edit of the current cell filled with the clipboard's text.
+  // An in-place edit of the current cell filled with the clipboard's text,
+  // checked as the same text typed; 1 when nothing was pasted.
   int PasteIntoEditor();
+  // Whether a paste applies: the current cell is one the user types into
+  // and the clipboard holds text.
+  bool CanPasteIntoEditor();
   // The selected cells to the clipboard as text.
   int Copy() { return CopySelection(); }
 
@@ -66,6 +70,14 @@ class CProjectListGrid : public CSheetGridCtrl, public IPendingEdit {
   // The heading cells: several lines, the sort column with its arrow.
   void FetchHeadingCell(int col, CGridCellValue* cell) const;
   CWnd* NotifyTarget();
+  // Whether the user types into the column's cells (not a drop list or button).
+  virtual bool EditsColumn(int /*col*/) const { return true; }
+  // A paste into a cell the user chooses from a list: the entry with the
+  // pasted text is chosen (when `apply`). -1: the cell offers no choices;
+  // 0: no entry has the text; 1: one has.
+  virtual int PasteChoice(int /*col*/, int /*row*/, const std::string& /*text*/, bool /*apply*/) {
+    return -1;
+  }
 
   void OnTopHeadingLeftClick(int col, int row, int pressed, CRect* rect, CPoint* point,
                              int processed) override;

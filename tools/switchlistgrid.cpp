@@ -29,17 +29,23 @@ namespace fw {
 int PasteIntoGridEditor(CSheetGridCtrl& grid, const std::string& text) {
   if (grid.BeginCellEdit() != kGridOk) return 1;
   CWnd* editor = grid.GetActiveEditor();
+  int result = 0;
   if (auto* edit = dynamic_cast<CGridInPlaceEdit*>(editor)) {
-    edit->SetText(text);
+    // Typed over the whole cell, checked as typing is; a refused text
+    // leaves the cell as it was.
     edit->SelectAll();
+    if (!edit->PasteText(text)) {
+      edit->CancelEdit();
+      result = 1;
+    }
   } else if (editor) {
     editor->SetWindowText(text);
   }
-  if (editor)
+  if (editor && result == 0)
     if (auto* line = qobject_cast<QLineEdit*>(editor->widget())) line->end(false);
   grid.SetRepaintEnabled(1);
   grid.RepaintAll();
-  return 0;
+  return result;
 }
 
 void SendListContextMessage(CSheetGridCtrl& grid, CWnd* target, UINT message, CPoint point) {
@@ -243,6 +249,41 @@ void CSwitchListGrid::OnGridChar(int* ch, int processed) {
   if (*ch < 0x20) return;
   const int col = GetCurrentColumn();
   if (col == kSwitchColName || col == kSwitchColMac) (void)BeginCellEditWithKey(*ch);
+}
+
+int CSwitchListGrid::OnEditChar(int col, int, CWnd* editor, int* ch) {
+  // Names hold no commas (they separate the project file's values): a comma
+  // is refused as it is typed or pasted, and told.
+  if (col == kSwitchColName && ch && *ch == ',') {
+    if (auto* edit = dynamic_cast<CGridInPlaceEdit*>(editor))
+      edit->TellRefused(LoadResString(IDS_NAME_INVALID_CHARS));
+    return 0;
+  }
+  return 1;
+}
+
+bool CSwitchListGrid::EditsColumn(int col) const {
+  return col == kSwitchColName || col == kSwitchColMac;
+}
+
+int CSwitchListGrid::PasteChoice(int col, int row, const std::string& text, bool apply) {
+  if (col != kSwitchColModel && col != kSwitchColConfig) return -1;
+  // The first line, as a paste into a text takes it.
+  std::string wanted = text.substr(0, text.find_first_of("\r\n"));
+  wanted = fw::Trim(wanted);
+  CGridCellValue cell;
+  GetCell(col, row, cell);
+  const std::string* options = cell.GridCellGetLabel();
+  if (!options) return 0;
+  for (const std::string& option : SplitGridOptions(*options)) {
+    if (option != wanted) continue;
+    // Chosen as from the cell's list.
+    if (apply)
+      (void)OnCellTypeEvent(kDropListType, col, row, kDropItemChosen,
+                            reinterpret_cast<std::intptr_t>(&option));
+    return 1;
+  }
+  return 0;
 }
 
 int CSwitchListGrid::OnEditDone(int col, int row, CWnd*, const std::string& text, int cancelled) {

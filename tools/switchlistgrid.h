@@ -46,7 +46,10 @@ class CSwitchListGrid : public CProjectListGrid {
   int OnBeforeEdit(int col, int row, CWnd** editor) override;
   void OnCellDoubleClick(int col, int row, CRect* rect, CPoint* point, int processed) override;
   void OnGridChar(int* ch, int processed) override;
+  int OnEditChar(int col, int row, CWnd* editor, int* ch) override;
   int OnEditDone(int col, int row, CWnd* editor, const std::string& text, int cancelled) override;
+  bool EditsColumn(int col) const override;
+  int PasteChoice(int col, int row, const std::string& text, bool apply) override;
   void OnCellRightClick(int col, int row, int pressed, CRect* rect, CPoint* point,
                         int processed) override;
   // Runs the Modbus options for a switch; overridable so tests need no modal loop.

@@ -22,7 +22,8 @@ class CDialogPeerAccess : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* e) override {
     if (!m_owner) return QDialog::keyPressEvent(e);
-    const bool plain = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    const Qt::KeyboardModifiers chord = fw::ChordModifiers(e->modifiers());
+    const bool plain = (chord & ~Qt::ShiftModifier) == Qt::NoModifier;
     if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
       int id = m_owner->GetDefID();
       // A push button with the focus is the one pressed, also one the
@@ -42,8 +43,7 @@ class CDialogPeerAccess : public QDialog {
       reject();
       return;
     }
-    if (e->key() == Qt::Key_F1 &&
-        !(e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+    if (e->key() == Qt::Key_F1 && chord == Qt::NoModifier) {
       m_owner->OnHelpKey();
       return;
     }

@@ -1264,6 +1264,10 @@ const MSG* CWnd::GetCurrentMessage() {
   return g_currentInput ? g_currentInput : &none;
 }
 
+Qt::KeyboardModifiers CWnd::KeyChord() {
+  return fw::ChordModifiers(GetCurrentMessage()->keyModifiers);
+}
+
 LRESULT CWnd::Default() {
   if (m_current.fromQt) {
     m_current.defaultRequested = true;
@@ -1681,8 +1685,7 @@ bool CWnd::HandleQtEvent(QObject*, QEvent* e) {
       // Shift+F10 asks for the focus window's context menu as the Menu key
       // does; Qt makes that request for the Menu key only.
       if (press && vk == VK_F10 && peer == QApplication::focusWidget() &&
-          (ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                              Qt::MetaModifier)) == Qt::ShiftModifier) {
+          fw::ChordModifiers(ke->modifiers()) == Qt::ShiftModifier) {
         // Where Qt puts the Menu key's: a text editor's cursor.
         const QPoint at = peer->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, peer->mapToGlobal(at),

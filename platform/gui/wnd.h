@@ -388,6 +388,12 @@ class CWnd : public CCmdTarget {
   // from Qt), with the modifiers it was typed with; an empty message
   // outside one. A handler reads the modifiers here, not from the keyboard.
   static const MSG* GetCurrentMessage();
+  // The chord the current input was typed with: Shift, Ctrl, Alt and Meta,
+  // read whole (Ctrl+Shift+Enter is not Ctrl+Enter). Every key handler reads
+  // the modifiers through this or KeyChordIs, never flag by flag.
+  static Qt::KeyboardModifiers KeyChord();
+  // Whether the current input was typed with exactly these modifiers.
+  static bool KeyChordIs(Qt::KeyboardModifiers chord) { return KeyChord() == chord; }
   // Whether this top-level window takes the key before the focused window
   // inside it sees it (a frame's accelerators and menu keys): such a key
   // wins over a window that wants all keys.

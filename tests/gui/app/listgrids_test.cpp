@@ -157,7 +157,7 @@ TEST_F(ListGrids, TypingANameIntoTheNewEntryRowMakesASwitchAndEscapeDoesNot) {
   const int row = 0;
   const std::string before = switches.SwitchAtRow(row)->GetName();
   TypeInto(switches, 0, row, "DELTA", Qt::Key_Return);
-  TypeInto(switches, 0, row, ",,,", Qt::Key_Return);
+  TypeInto(switches, 0, row, ",", Qt::Key_Return);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"The entered name is already in use.",
                                                "The entered name contains invalid characters."}));
   EXPECT_EQ(switches.SwitchAtRow(row)->GetName(), before);
@@ -374,7 +374,7 @@ TEST_F(ListGrids, RightClicksGoToTheMainWindowInScreenCoordinates) {
 
 TEST_F(ListGrids, PasteFillsAnEditorOfTheCurrentCell) {
   AddSwitch("Alpha");
-  ASSERT_TRUE(fw::SetClipboardText("Pasted"));
+  ASSERT_TRUE(fw::SetClipboardText("Pasted\nSecond line"));  // its first line
   EXPECT_EQ(switches.MoveToCell(0, 1), kGridOk);
   EXPECT_EQ(switches.PasteIntoEditor(), 0);
   QWidget* editor = QApplication::focusWidget();
@@ -384,9 +384,17 @@ TEST_F(ListGrids, PasteFillsAnEditorOfTheCurrentCell) {
   LeaveContinuedEdit(switches);
   ASSERT_EQ(doc->GetSwitches().GetCount(), 2);
   EXPECT_EQ(Switch(1).GetName(), "Pasted");
-  // Not into a drop-list column.
+  // A drop-list cell takes only one of its entries, as if chosen there; the
+  // command is not offered for another text.
   EXPECT_EQ(switches.MoveToCell(1, 0), kGridOk);
+  EXPECT_FALSE(switches.CanPasteIntoEditor());
   EXPECT_NE(switches.PasteIntoEditor(), 0);
+  ASSERT_EQ(doc->AddNewConfig("Plant"), 0);
+  ASSERT_TRUE(fw::SetClipboardText("Plant\n"));
+  EXPECT_EQ(switches.MoveToCell(kSwitchColConfig, 0), kGridOk);
+  EXPECT_TRUE(switches.CanPasteIntoEditor());
+  EXPECT_EQ(switches.PasteIntoEditor(), 0);
+  EXPECT_EQ(Switch(0).GetConfig().GetName(), "Plant");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gui/qtmessagesink.h"
+#include "platform/gui/services.h"
 #include "shell_fixture.h"
 #include "tools/configlistgrid.h"
 #include "tools/switchlistgrid.h"
@@ -197,6 +198,28 @@ TEST_F(RefusedEdit, AClickOnAnotherCellEndsTheEditAndMovesThereAtOnce) {
   EXPECT_FALSE(g.IsEditing());
   EXPECT_EQ(ConfigRows(), 3);
   EXPECT_EQ(g.GetCurrentRow(), 0);
+}
+
+// A paste into a name goes through the checks of typing: a comma is refused
+// with the box a typed one gets, and the edit stays as it was.
+TEST_F(RefusedEdit, APasteGoesThroughTheChecksOfTyping) {
+  CSwitchListGrid& g = Switches();
+  ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 1"), 0);
+  Drain();
+  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 0));
+  Drain();
+  ASSERT_TRUE(g.IsEditing());
+  QTest::keyClick(Window(), Qt::Key_End);
+  ASSERT_TRUE(fw::SetClipboardText("Ring,9"));
+  EXPECT_EQ(AnswerBoxWithClick([&] { QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier); }),
+            "The entered name contains invalid characters.");
+  ASSERT_TRUE(g.IsEditing()) << "the refusal ended the edit";
+  // Text and caret as they were before the box.
+  ASSERT_TRUE(fw::SetClipboardText("9"));
+  QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(Window(), Qt::Key_Return);
+  Drain();
+  EXPECT_EQ(Doc()->GetSwitches().GetAt(0)->GetName(), "Ring 19");
 }
 
 }  // namespace

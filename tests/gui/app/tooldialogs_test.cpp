@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 
@@ -93,7 +95,7 @@ class ToolDialogs : public DocTest {
 TEST_F(ToolDialogs, CopyWithinTheOpenProjectChangesTheDocumentNotTheFile) {
   doc->SetSelectedConfigIndex(2);  // Yard
   CCopyCfgDlg dlg(nullptr, doc.get());
-  RunDialog(dlg, [&] {
+  const int ended = RunDialog(dlg, [&] {
     EXPECT_EQ(dlg.GetWindowText(), "Copy Configuration");
     EXPECT_EQ(dlg.GetDlgItemText(1040), "Copy Now");
     EXPECT_EQ(Listed(dlg), (std::vector<std::string>{"Plant", "plant2", "Unsaved", "Yard"}));
@@ -102,9 +104,15 @@ TEST_F(ToolDialogs, CopyWithinTheOpenProjectChangesTheDocumentNotTheFile) {
     // Plant, with plant2 there already, becomes Plant3.
     Select(dlg, "Plant");
     EXPECT_EQ(dlg.GetDlgItemText(1002), "Plant3");
-    Press(dlg, 1040);
-    Press(dlg, IDCANCEL);
+    // Enter in the name copies, and the dialog stays for the next copy.
+    Activate(dlg.widget());
+    dlg.GetDlgItem(1002)->widget()->setFocus();
+    QTest::keyClick(dlg.widget()->windowHandle(), Qt::Key_Return);
+    Drain();
+    EXPECT_FALSE(dlg.ended());
+    QTest::keyClick(dlg.widget()->windowHandle(), Qt::Key_Escape);
   });
+  EXPECT_EQ(ended, IDCANCEL);
   EXPECT_GE(doc->GetStore().FindIndexByName("Plant3"), 0);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(ReadFile(project), projectBefore);

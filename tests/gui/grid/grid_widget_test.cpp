@@ -420,7 +420,8 @@ TEST_F(GridWidget, ControlEnterBreaksTheLineOnlyInMultiLineCells) {
   Key(EditorWidget(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(EditorText(), "a\nb");
   grid.refuseChar = -1;
-  Key(EditorWidget(), Qt::Key_Return);
+  // Ctrl+Shift+Enter is no Ctrl+Enter: it ends the edit as Enter does.
+  Key(EditorWidget(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(WaitFor([&] { return grid.IsEditing() && grid.GetEditRow() == 2; }));
   EXPECT_EQ(grid.GetCellText(1, 1).value_or(""), "a\nb");
   // In other cells Control+Enter ends the edit like Enter.

@@ -288,6 +288,56 @@ TEST_F(EeromDebugger, EnterInTheGridAndEscKeepTheDialogAndTheTypedValue) {
   EXPECT_TRUE(dlg.widget()->isVisible());
   EXPECT_EQ(dlg.Grid().GetCellText(2, 2).value_or(""), "AB");
   EXPECT_TRUE(dlg.Grid().IsRowModified(2));
+
+  // Enter in the address field is Set: a bad address is told there.
+  dlg.GetDlgItem(CEeromDebugDlg::kMacId)->widget()->setFocus();
+  dlg.SetDlgItemText(CEeromDebugDlg::kMacId, "02:4B:33:00:00");
+  QTest::keyClick(window, Qt::Key_Return);
+  fwtest::Drain();
+  EXPECT_FALSE(dlg.ended());
+  EXPECT_EQ(messages->count(), 1u);
+
+  // Closing with the typed byte unwritten asks: Cancel keeps it all, Yes
+  // writes it and closes.
+  messages->clear();
+  messages->QueueAnswer(IDCANCEL);
+  window->close();
+  fwtest::Drain();
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{LoadResString(IDS_EEROM_ASK_WRITE_TYPED)});
+  EXPECT_FALSE(dlg.ended());
+  EXPECT_EQ(dlg.Grid().GetCellText(2, 2).value_or(""), "AB");
+  messages->QueueAnswer(IDYES);
+  window->close();
+  fwtest::Drain();
+  EXPECT_TRUE(dlg.ended());
+  EXPECT_EQ(sw->eerom()[0x118], 0xAB);
+}
+
+// A paste into the byte entry is typed as its characters would be: a text
+// with a character that is no hexadecimal digit goes nowhere; the clipboard
+// keys work as in any text field.
+TEST_F(EeromDebugger, APasteIsCheckedAsTypingIs) {
+  CEeromDebugDlg dlg;
+  Open(dlg, MacText(0x11));
+  messages->clear();
+  QWindow* window = dlg.widget()->windowHandle();
+  EXPECT_EQ(dlg.Grid().MoveToCell(2, 3), kGridOk);
+  Cells(dlg)->setFocus();
+  QTest::keyClick(window, Qt::Key_1);
+  ASSERT_NE(Editor(dlg), nullptr);
+  ASSERT_TRUE(fw::SetClipboardText("C0A8XY0101"));
+  QTest::keyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Editor(dlg)->toPlainText(), "1");
+  ASSERT_TRUE(fw::SetClipboardText("23\nFF"));  // its first line
+  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Editor(dlg)->toPlainText(), "123");
+  QTest::keyClick(window, Qt::Key_4);
+  QTest::keyClick(window, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(fw::GetClipboardText(), "1234");
+  QTest::keyClick(window, Qt::Key_Return);
+  fwtest::Drain();
+  EXPECT_EQ(dlg.Grid().GetCellText(2, 3).value_or(""), "1234");
 }
 
 // Typed values are the user's work: a Write All that does not get through
@@ -402,7 +452,8 @@ TEST_F(EeromDebugger, EscCancelsAnEditAndKeepsTheDialog) {
 TEST_F(EeromDebugger, EveryByteOfALongRowCanBeBroughtIntoView) {
   {
     std::ofstream f(dir.file("ringeerom.txt"), std::ios::binary | std::ios::trunc);
-    f << "$118,Identity byte\r\n$40-$5F,Port table\r\n";
+    f << "$118,Identity byte\r\n$40-$5F,Port table\r\n"
+         "$11A-$11D,`Identity (port count at $11B, model variant at $11D)`\r\n";
   }
   fwtest::InEachLanguage([&](const char*) {
     CEeromDebugDlg dlg;
@@ -420,6 +471,13 @@ TEST_F(EeromDebugger, EveryByteOfALongRowCanBeBroughtIntoView) {
     EXPECT_GE(data.Height(), (32 + perLine - 1) / perLine * fm.height());
     const int heading = fm.horizontalAdvance(fw::ToQ(*grid.GetCellText(CEeromGrid::kDataCol, -1)));
     EXPECT_LE((data.left + data.right + heading) / 2, grid.TopHeading()->widget()->width());
+    // A long function text shows whole, broken at words.
+    CRect function;
+    ASSERT_EQ(grid.GetCellRectangle(CEeromGrid::kFunctionCol, 2, function), kGridOk);
+    const QRect need =
+        fm.boundingRect(QRect(0, 0, function.Width() - GridPx(4) - 2, 10000), Qt::TextWordWrap,
+                        fw::ToQ(grid.GetCellText(CEeromGrid::kFunctionCol, 2).value_or("")));
+    EXPECT_LE(need.height() + 1, function.Height());
 
     // Typed through the window: the note sits beside the row, clear of its
     // address and function; Up goes back a line without ending the edit.
