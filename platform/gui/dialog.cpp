@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/gui/help.h"
+#include "platform/gui/modalowner.h"
 #include "platform/message.h"
 #include "platform/resstring.h"
 #include "res/string_ids.h"
@@ -68,9 +69,10 @@ class CDialogPeerAccess : public QDialog {
     m_owner->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }
   void showEvent(QShowEvent* e) override {
-    // It comes up active, as a new window in front does, so that the keys go
-    // to it: asked for once it is on the screen.
-    if (m_owner && !m_owner->m_modal && TakeInputDespiteOwner()) {
+    // A window shown while a modal dialog runs (an operation's prompt or
+    // progress window) is lent to it and comes up active, as a new window in
+    // front does, so that the keys go to it: asked for once it is on the screen.
+    if (m_owner && !m_owner->m_modal && fw::LendToRunningModal(this)) {
       m_activateWhenExposed = true;
       windowHandle()->installEventFilter(this);
     }
@@ -92,33 +94,6 @@ class CDialogPeerAccess : public QDialog {
   }
 
  private:
-  // A modeless window shown while a modal dialog runs takes its input, as an
-  // owned window does while a modal dialog has disabled its owner: an
-  // operation's prompt or progress window, whatever it is owned by. Qt holds
-  // back every window whose parent the modal one is not, so for as long as
-  // the modal one is up it is this window's parent to the window system.
-  // True when a modal dialog runs and this window takes input beside it.
-  bool TakeInputDespiteOwner() {
-    QWidget* modal = QApplication::activeModalWidget();
-    QWindow* window = windowHandle();
-    QWindow* modalWindow = modal ? modal->windowHandle() : nullptr;
-    // Nothing to do for its own modal dialog.
-    if (!window || !modalWindow || modalWindow == window ||
-        window->isAncestorOf(modalWindow, QWindow::IncludeTransients))
-      return false;
-    if (modalWindow->isAncestorOf(window, QWindow::IncludeTransients)) return true;
-    QPointer<QWindow> owner = window->transientParent();
-    window->setTransientParent(modalWindow);
-    connect(
-        modalWindow, &QWindow::visibleChanged, window,
-        [window, modalWindow, owner](bool visible) {
-          if (!visible && window->transientParent() == modalWindow)
-            window->setTransientParent(owner);
-        },
-        Qt::SingleShotConnection);
-    return true;
-  }
-
   // A dialog disabled as a whole while it works takes no input but looks as
   // before, so that its status line stays readable: its controls are not
   // disabled themselves. Those that are keep their greyed look.
