@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
@@ -89,46 +90,40 @@ class CDialogPeerAccess : public QDialog {
     return QDialog::eventFilter(watched, e);
   }
   void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::EnabledChange && isWindow()) KeepLookWhileDisabled(!isEnabled());
+    if (e->type() == QEvent::EnabledChange && isWindow()) KeepTextsReadable(!isEnabled());
     QDialog::changeEvent(e);
   }
 
  private:
-  // A dialog disabled as a whole while it works takes no input but looks as
-  // before, so that its status line stays readable: its controls are not
-  // disabled themselves. Those that are keep their greyed look.
-  void KeepLookWhileDisabled(bool disabled) {
-    if (disabled == m_lookKept) return;
-    m_lookKept = disabled;
+  // A dialog disabled as a whole while it works takes no input, and its
+  // buttons and fields look it; its texts keep their usual look, so that its
+  // status line stays readable. A text disabled itself stays greyed.
+  void KeepTextsReadable(bool disabled) {
+    if (disabled == m_textsKept) return;
+    m_textsKept = disabled;
     if (!disabled) {
-      for (const QPointer<QWidget>& w : m_greyed)
-        if (w) w->setPalette(QPalette());
-      m_greyed.clear();
-      setPalette(m_ownPalette ? *m_ownPalette : QPalette());
+      for (const QPointer<QLabel>& label : m_kept)
+        if (label) label->setPalette(QPalette());
+      m_kept.clear();
       return;
     }
-    m_ownPalette.reset();
-    if (testAttribute(Qt::WA_SetPalette)) m_ownPalette = palette();
-    QPalette usual = palette();
-    usual.setResolveMask(~QPalette::ResolveMask(0));
-    for (QWidget* w : findChildren<QWidget*>())
-      if (w->testAttribute(Qt::WA_ForceDisabled) && !w->testAttribute(Qt::WA_SetPalette)) {
-        w->setPalette(usual);
-        m_greyed.emplace_back(w);
+    for (QLabel* label : findChildren<QLabel*>()) {
+      if (label->testAttribute(Qt::WA_ForceDisabled) || label->testAttribute(Qt::WA_SetPalette))
+        continue;
+      QPalette look = label->palette();
+      for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        look.setBrush(QPalette::Disabled, role, look.brush(QPalette::Active, role));
       }
-    QPalette look = usual;
-    for (int r = 0; r < QPalette::NColorRoles; ++r) {
-      const auto role = static_cast<QPalette::ColorRole>(r);
-      look.setBrush(QPalette::Disabled, role, usual.brush(QPalette::Active, role));
+      label->setPalette(look);
+      m_kept.emplace_back(label);
     }
-    setPalette(look);
   }
 
   CDialog* m_owner;
-  bool m_lookKept = false;
+  bool m_textsKept = false;
   bool m_activateWhenExposed = false;
-  std::optional<QPalette> m_ownPalette;
-  std::vector<QPointer<QWidget>> m_greyed;
+  std::vector<QPointer<QLabel>> m_kept;
 };
 
 // ---- data exchange ------------------------------------------------------------
