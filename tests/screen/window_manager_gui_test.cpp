@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
+#include <cstdint>
 #include <vector>
 
 #include "app/recoverswitchdlg.h"
@@ -34,19 +35,14 @@ QString RootProperty(const char* name) {
   return RunTool("xprop", {"-root", "-notype", name});
 }
 
-// The managed windows from bottom to top.
-std::vector<WId> Stacking() {
-  std::vector<WId> ids;
-  const QString line = RootProperty("_NET_CLIENT_LIST_STACKING");
-  for (const auto& m : QRegularExpression("0x[0-9a-f]+").globalMatch(line))
-    ids.push_back(m.captured().toULongLong(nullptr, 16));
-  return ids;
-}
-
+// The place of w among the managed windows, from the bottom (-1: not there).
 int StackPlace(QWidget* w) {
-  const std::vector<WId> ids = Stacking();
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    if (ids[i] == w->winId()) return static_cast<int>(i);
+  const QString list = RootProperty("_NET_CLIENT_LIST_STACKING");
+  int place = 0;
+  for (const auto& m : QRegularExpression("0x[0-9a-f]+").globalMatch(list)) {
+    if (m.captured().toULongLong(nullptr, 16) == w->winId()) return place;
+    ++place;
+  }
   return -1;
 }
 
