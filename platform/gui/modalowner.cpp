@@ -50,11 +50,6 @@ class CModalOwners : public QObject {
     return true;
   }
 
-  QWindow* Owner(const QWidget* window) const {
-    const Entry* lent = Find(m_lent, window);
-    return lent ? Owner(window, lent->at) : OwnOwner(window);
-  }
-
   bool eventFilter(QObject* obj, QEvent* e) override {
     if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || e->spontaneous() ||
         !obj->isWidgetType())
@@ -123,7 +118,8 @@ class CModalOwners : public QObject {
     }
     if (!Erase(m_modals, w)) return;
     // Whatever was lent to it goes to the one beneath.
-    for (const Entry& lent : m_lent)
+    const std::vector<Entry> lentNow = m_lent;
+    for (const Entry& lent : lentNow)
       if (lent.window && lent.window->windowHandle())
         if (QWindow* owner = Owner(lent.window, lent.at);
             lent.window->windowHandle()->transientParent() != owner)
@@ -139,10 +135,6 @@ class CModalOwners : public QObject {
 
 bool LendToRunningModal(QWidget* window) {
   return CModalOwners::Get().Lend(window);
-}
-
-QWindow* CurrentOwner(const QWidget* window) {
-  return window ? CModalOwners::Get().Owner(window) : nullptr;
 }
 
 void FollowModalWindows() {

@@ -14,7 +14,6 @@
 #pragma once
 
 class QWidget;
-class QWindow;
 
 namespace fw {
 
@@ -22,10 +21,6 @@ namespace fw {
 // lends it to the modal window running now, if there is one and the window
 // is not that window's own owner. True when it was lent.
 bool LendToRunningModal(QWidget* window);
-
-// The owner `window` has now: the modal window it is lent to, else the
-// window of its parent (null for an unowned window).
-QWindow* CurrentOwner(const QWidget* window);
 
 // Starts following the modal windows as they come and go; every modal loop
 // calls it before its window shows.
