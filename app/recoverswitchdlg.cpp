@@ -54,6 +54,12 @@ std::string UnreachableText(const std::string& mac) {
   return fw::FormatText("%s <%s>", LoadResString(IDS_CANNOT_REACH_SWITCH_MAC), mac);
 }
 
+// The same on the status line, with the address on a line of its own: the
+// line would otherwise be broken inside the address, at a colon.
+std::string UnreachableStatus(const std::string& mac) {
+  return fw::FormatText("%s\n<%s>", LoadResString(IDS_CANNOT_REACH_SWITCH_MAC), mac);
+}
+
 }  // namespace
 
 std::vector<CEeromWrite> FactoryImageWrites(const SwitchIdentity* identity) {
@@ -77,7 +83,7 @@ CRecoverSwitchDlg::CRecoverSwitchDlg(CWnd* parent) : CDialog(IDD, parent) {
   SetCommandHandler(
       kHelpId, [] { fw::ShowHelp(kHelpDialogBase + IDD); }, BN_CLICKED);
   for (unsigned id : kStatusTexts) FitText(kStatusId, LoadResString(id));
-  FitText(kStatusId, UnreachableText("FF:FF:FF:FF:FF:FF"));
+  FitText(kStatusId, UnreachableStatus("FF:FF:FF:FF:FF:FF"));
 }
 
 CRecoverSwitchDlg::~CRecoverSwitchDlg() = default;
@@ -98,9 +104,10 @@ bool CRecoverSwitchDlg::OnInitDialog() {
   return true;
 }
 
-void CRecoverSwitchDlg::Fail(const std::string& text, std::string* outcome) {
+void CRecoverSwitchDlg::Fail(const std::string& text, std::string* outcome,
+                             const std::string& status) {
   AfxMessageBox(text);
-  *outcome = text;
+  *outcome = status.empty() ? text : status;
 }
 
 bool CRecoverSwitchDlg::Recover(CSwitchDiscovery& comm, std::string* outcome) {
@@ -111,10 +118,11 @@ bool CRecoverSwitchDlg::Recover(CSwitchDiscovery& comm, std::string* outcome) {
     return false;
   }
   const std::string unreachable = UnreachableText(m_strMac);
+  const std::string unreachableStatus = UnreachableStatus(m_strMac);
   // Without the switch's own address the writes would go to every switch
   // on the segment.
   if (!comm.CommSetTargetMac(m_strMac)) {
-    Fail(unreachable, outcome);
+    Fail(unreachable, outcome, unreachableStatus);
     return false;
   }
   std::string error;
@@ -133,7 +141,7 @@ bool CRecoverSwitchDlg::Recover(CSwitchDiscovery& comm, std::string* outcome) {
     // as it does after a recovery. A switch that never answered is a failure
     // told as one, with the dialog left open for another try.
     if (entered == kCommRefused && comm.BootMonitorCancelled()) return true;
-    Fail(unreachable, outcome);
+    Fail(unreachable, outcome, unreachableStatus);
     return false;
   }
 
@@ -196,6 +204,8 @@ bool CRecoverSwitchDlg::Recover(CSwitchDiscovery& comm, std::string* outcome) {
 }
 
 void CRecoverSwitchDlg::OnOK() {
+  // What went wrong the last time is no longer the news.
+  SetDlgItemText(kStatusId, "");
   EnableWindow(false);
   std::string outcome;
   bool ok = false;

@@ -49,5 +49,6 @@ class CRecoverSwitchDlg : public CDialog {
   // anything failed (each failure was shown as it happened). A cancelled
   // power cycle prompt ends the dialog as a recovery does.
   bool Recover(CSwitchDiscovery& comm, std::string* outcome);
-  void Fail(const std::string& text, std::string* outcome);
+  // Tells text; the status line keeps it, or `status` when given.
+  void Fail(const std::string& text, std::string* outcome, const std::string& status = {});
 };

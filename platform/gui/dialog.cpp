@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
 
 #include "platform/gui/help.h"
+#include "platform/gui/modalowner.h"
 #include "platform/message.h"
 #include "platform/resstring.h"
 #include "res/string_ids.h"
@@ -68,9 +70,10 @@ class CDialogPeerAccess : public QDialog {
     m_owner->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }
   void showEvent(QShowEvent* e) override {
-    // It comes up active, as a new window in front does, so that the keys go
-    // to it: asked for once it is on the screen.
-    if (m_owner && !m_owner->m_modal && TakeInputDespiteOwner()) {
+    // A window shown while a modal dialog runs (an operation's prompt or
+    // progress window) is lent to it and comes up active, as a new window in
+    // front does, so that the keys go to it: asked for once it is on the screen.
+    if (m_owner && !m_owner->m_modal && fw::LendToRunningModal(this)) {
       m_activateWhenExposed = true;
       windowHandle()->installEventFilter(this);
     }
@@ -87,73 +90,40 @@ class CDialogPeerAccess : public QDialog {
     return QDialog::eventFilter(watched, e);
   }
   void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::EnabledChange && isWindow()) KeepLookWhileDisabled(!isEnabled());
+    if (e->type() == QEvent::EnabledChange && isWindow()) KeepTextsReadable(!isEnabled());
     QDialog::changeEvent(e);
   }
 
  private:
-  // A modeless window shown while a modal dialog runs takes its input, as an
-  // owned window does while a modal dialog has disabled its owner: an
-  // operation's prompt or progress window, whatever it is owned by. Qt holds
-  // back every window whose parent the modal one is not, so for as long as
-  // the modal one is up it is this window's parent to the window system.
-  // True when a modal dialog runs and this window takes input beside it.
-  bool TakeInputDespiteOwner() {
-    QWidget* modal = QApplication::activeModalWidget();
-    QWindow* window = windowHandle();
-    QWindow* modalWindow = modal ? modal->windowHandle() : nullptr;
-    // Nothing to do for its own modal dialog.
-    if (!window || !modalWindow || modalWindow == window ||
-        window->isAncestorOf(modalWindow, QWindow::IncludeTransients))
-      return false;
-    if (modalWindow->isAncestorOf(window, QWindow::IncludeTransients)) return true;
-    QPointer<QWindow> owner = window->transientParent();
-    window->setTransientParent(modalWindow);
-    connect(
-        modalWindow, &QWindow::visibleChanged, window,
-        [window, modalWindow, owner](bool visible) {
-          if (!visible && window->transientParent() == modalWindow)
-            window->setTransientParent(owner);
-        },
-        Qt::SingleShotConnection);
-    return true;
-  }
-
-  // A dialog disabled as a whole while it works takes no input but looks as
-  // before, so that its status line stays readable: its controls are not
-  // disabled themselves. Those that are keep their greyed look.
-  void KeepLookWhileDisabled(bool disabled) {
-    if (disabled == m_lookKept) return;
-    m_lookKept = disabled;
+  // A dialog disabled as a whole while it works takes no input, and its
+  // buttons and fields look it; its texts keep their usual look, so that its
+  // status line stays readable. A text disabled itself stays greyed.
+  void KeepTextsReadable(bool disabled) {
+    if (disabled == m_textsKept) return;
+    m_textsKept = disabled;
     if (!disabled) {
-      for (const QPointer<QWidget>& w : m_greyed)
-        if (w) w->setPalette(QPalette());
-      m_greyed.clear();
-      setPalette(m_ownPalette ? *m_ownPalette : QPalette());
+      for (const QPointer<QLabel>& label : m_kept)
+        if (label) label->setPalette(QPalette());
+      m_kept.clear();
       return;
     }
-    m_ownPalette.reset();
-    if (testAttribute(Qt::WA_SetPalette)) m_ownPalette = palette();
-    QPalette usual = palette();
-    usual.setResolveMask(~QPalette::ResolveMask(0));
-    for (QWidget* w : findChildren<QWidget*>())
-      if (w->testAttribute(Qt::WA_ForceDisabled) && !w->testAttribute(Qt::WA_SetPalette)) {
-        w->setPalette(usual);
-        m_greyed.emplace_back(w);
+    for (QLabel* label : findChildren<QLabel*>()) {
+      if (label->testAttribute(Qt::WA_ForceDisabled) || label->testAttribute(Qt::WA_SetPalette))
+        continue;
+      QPalette look = label->palette();
+      for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        look.setBrush(QPalette::Disabled, role, look.brush(QPalette::Active, role));
       }
-    QPalette look = usual;
-    for (int r = 0; r < QPalette::NColorRoles; ++r) {
-      const auto role = static_cast<QPalette::ColorRole>(r);
-      look.setBrush(QPalette::Disabled, role, usual.brush(QPalette::Active, role));
+      label->setPalette(look);
+      m_kept.emplace_back(label);
     }
-    setPalette(look);
   }
 
   CDialog* m_owner;
-  bool m_lookKept = false;
+  bool m_textsKept = false;
   bool m_activateWhenExposed = false;
-  std::optional<QPalette> m_ownPalette;
-  std::vector<QPointer<QWidget>> m_greyed;
+  std::vector<QPointer<QLabel>> m_kept;
 };
 
 // ---- data exchange ------------------------------------------------------------

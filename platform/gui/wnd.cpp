@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "platform/gui/focusmarks.h"
+#include "platform/gui/modalowner.h"
 #include "platform/gui/pump.h"
 #include "platform/gui/qtstring.h"
 #include "platform/text.h"
@@ -523,6 +524,7 @@ unsigned ModalLoopsBegun() {
 
 ModalScope::ModalScope() {
   ++g_modalLoops;
+  FollowModalWindows();
   CancelModeForModal();
   m_window = QApplication::activeWindow();
   // The loop ends a menu mode: the focus goes back where it was before the menu.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -119,6 +121,43 @@ TEST_F(RecoverSwitch, WithoutItsIdentityEveryPortIsCopperAndTheDialogSaysSo) {
   EXPECT_TRUE(dlg.IsWindowEnabled());
 }
 
+// The dialog's clock; the long wait after the restart is where the switch is lost.
+class CWatchedClock : public fw::IClock {
+ public:
+  CWatchedClock(fw::IClock& inner, std::function<void(std::uint32_t)> onWait)
+      : m_inner(inner), m_onWait(std::move(onWait)) {}
+  std::uint64_t Now() override { return m_inner.Now(); }
+  void Wait(std::uint32_t ms) override {
+    m_onWait(ms);
+    m_inner.Wait(ms);
+  }
+
+ private:
+  fw::IClock& m_inner;
+  std::function<void(std::uint32_t)> m_onWait;
+};
+
+// The lines a text control shows.
+QStringList ShownLines(QWidget* w) {
+  auto* label = qobject_cast<QLabel*>(w);
+  if (!label) return {};
+  const QString text = QString(label->text()).replace('\n', QChar::LineSeparator);
+  QTextLayout layout(text, label->font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label->contentsRect().width());
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// A failed attempt stays on the status line, the address whole on one line,
+// until the next attempt starts.
 TEST_F(RecoverSwitch, ASwitchThatNeverEntersItsBootMonitorIsAFailure) {
   core.knobs().drop_all = true;
   Open(1);
@@ -127,9 +166,21 @@ TEST_F(RecoverSwitch, ASwitchThatNeverEntersItsBootMonitorIsAFailure) {
       "Unable to initiate communications with a switch using MAC address <02:4B:33:10:00:07>";
   EXPECT_EQ(Texts(), std::vector<std::string>{told});
   EXPECT_FALSE(dlg.ended());
-  EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), told);
+  QWidget* status = dlg.GetDlgItem(CRecoverSwitchDlg::kStatusId)->widget();
+  EXPECT_TRUE(ShownLines(status).contains("<02:4B:33:10:00:07>"))
+      << ShownLines(status).join('|').toStdString();
   EXPECT_TRUE(dlg.IsWindowEnabled());
   EXPECT_EQ(core.eerom(), before);
+
+  std::string atStart = "-";
+  CWatchedClock watched(clock, [&](std::uint32_t) {
+    if (atStart == "-" && QThread::currentThread() == QCoreApplication::instance()->thread())
+      atStart = dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId);
+  });
+  SetToolCommEnv(CToolCommEnv{&capture, &watched, &clock, nullptr});
+  core.knobs().drop_all = false;
+  RecoverNow();
+  EXPECT_EQ(atStart, "");
 }
 
 // The switch does not answer, so the prompt asks for a power cycle. The user
@@ -187,22 +238,6 @@ TEST_F(RecoverSwitch, CancelOrEscOnThePowerCyclePromptSendsNothingMore) {
   }
   EXPECT_EQ(mainClicks, 0);
 }
-
-// The dialog's clock; the long wait after the restart is where the switch is lost.
-class CWatchedClock : public fw::IClock {
- public:
-  CWatchedClock(fw::IClock& inner, std::function<void(std::uint32_t)> onWait)
-      : m_inner(inner), m_onWait(std::move(onWait)) {}
-  std::uint64_t Now() override { return m_inner.Now(); }
-  void Wait(std::uint32_t ms) override {
-    m_onWait(ms);
-    m_inner.Wait(ms);
-  }
-
- private:
-  fw::IClock& m_inner;
-  std::function<void(std::uint32_t)> m_onWait;
-};
 
 // The switch ignores the restart; the user cycles its power and clicks Cancel
 // on the prompt while the NOP that finds the boot monitor is out, and the
@@ -287,14 +322,16 @@ TEST_F(RecoverSwitch, ASwitchThatDoesNotComeBackLeavesTheDialogOpen) {
   EXPECT_EQ(dlg.GetDlgItemText(CRecoverSwitchDlg::kStatusId), told);
 }
 
-// The dialog takes no input while it works, yet its status line reads as
-// when it is idle: through the long wait after the restart the user sees it.
+// The dialog takes no input while it works, and its buttons look it, yet its
+// status line reads as when it is idle: through the long wait after the
+// restart the user sees it.
 TEST_F(RecoverSwitch, WhileItWorksTheStatusLineReadsAsUsual) {
-  QImage working;
+  QImage working, button;
   CWatchedClock watched(clock, [&](std::uint32_t ms) {
     if (ms != CRecoverSwitchDlg::kRestartWaitMs) return;
     EXPECT_FALSE(dlg.IsWindowEnabled());
     working = dlg.GetDlgItem(CRecoverSwitchDlg::kStatusId)->widget()->grab().toImage();
+    button = dlg.GetDlgItem(IDOK)->widget()->grab().toImage();
   });
   SetToolCommEnv(CToolCommEnv{&capture, &watched, &clock, nullptr});
   Open(1);
@@ -303,6 +340,8 @@ TEST_F(RecoverSwitch, WhileItWorksTheStatusLineReadsAsUsual) {
   EXPECT_TRUE(dlg.IsWindowEnabled());
   dlg.SetDlgItemText(CRecoverSwitchDlg::kStatusId, "Resetting switch...");
   EXPECT_TRUE(dlg.GetDlgItem(CRecoverSwitchDlg::kStatusId)->widget()->grab().toImage() == working);
+  dlg.GetDlgItem(IDOK)->EnableWindow(false);
+  EXPECT_TRUE(dlg.GetDlgItem(IDOK)->widget()->grab().toImage() == button);
 }
 
 TEST_F(RecoverSwitch, RefusedWritesAreShownWithTheSwitchesWords) {

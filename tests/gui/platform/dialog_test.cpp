@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <thread>
 
 #include "gui_helpers.h"
@@ -331,7 +332,9 @@ TEST_F(DialogTest, MessageBoxFromWorkerNeverBlocksIt) {
 
 // An operation's window, owned by the main window, comes and goes while a
 // dialog of the main window runs: the dialog stays active (the blocked main
-// window cannot take the activation) and owns the next box.
+// window cannot take the activation) and owns the next box. One shown while
+// a dialog runs inside that dialog belongs to the inner one, and to the outer
+// one once the inner one has ended.
 TEST_F(DialogTest, AnOwnedWindowGoingWhileADialogRunsLeavesTheDialogActive) {
   fw::CQtMessageSink boxes;
   fw::IMessageSink* previous = fw::MessageSink();
@@ -344,8 +347,11 @@ TEST_F(DialogTest, AnOwnedWindowGoingWhileADialogRunsLeavesTheDialogActive) {
   QWidget* running = nullptr;
   QWidget* activeAfter = nullptr;
   QWidget* boxOwner = nullptr;
+  QWindow *outerWindow = nullptr, *ownerInside = nullptr, *innerWindow = nullptr,
+          *ownerAfter = nullptr;
   WhenModal([&](QDialog* d) {
     running = d;
+    outerWindow = d->windowHandle();
     CDialog operation(501, &main);
     if (operation.Create(501, &main)) {
       operation.ShowWindow(SW_SHOW);
@@ -363,12 +369,27 @@ TEST_F(DialogTest, AnOwnedWindowGoingWhileADialogRunsLeavesTheDialogActive) {
       box->button(QMessageBox::No)->click();
     });
     (void)AfxMessageBox("Go on?", MB_YESNO);
+
+    CDialog later(501, &main);
+    CDialog inner(500, &dlg);
+    WhenModal([&](QDialog* d) {
+      innerWindow = d->windowHandle();
+      if (later.Create(501, &main)) {
+        later.ShowWindow(SW_SHOW);
+        ownerInside = later.widget()->windowHandle()->transientParent();
+      }
+      inner.EndDialog(IDCANCEL);
+    });
+    (void)inner.DoModal();
+    if (later.IsWindowVisible()) ownerAfter = later.widget()->windowHandle()->transientParent();
     dlg.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   ASSERT_NE(running, nullptr);
   EXPECT_EQ(activeAfter, running);
   EXPECT_EQ(boxOwner, running);
+  EXPECT_EQ(ownerInside, innerWindow);
+  EXPECT_EQ(ownerAfter, outerWindow);
   EXPECT_EQ(QApplication::activeWindow(), main.widget());
   fw::SetMessageSink(previous);
 }
