@@ -147,10 +147,14 @@ TEST_F(RefusedEdit, ABadAddressLeavesTheSwitchListTakingClicks) {
 TEST_F(RefusedEdit, ARefusedNameKeepsACommandFromRunningAndTheEditOpen) {
   CSwitchListGrid& g = Switches();
   ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 1"), 0);
+  ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 2"), 0);
   Drain();
-  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 0));
+  // A name another switch has is refused only when the edit ends.
+  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 1));
   Drain();
-  Type(",");
+  QTest::keyClick(Window(), Qt::Key_End);
+  QTest::keyClick(Window(), Qt::Key_Backspace);
+  Type("1");
   ASSERT_TRUE(g.IsEditing());
   // The toolbar's Save button.
   CCoolToolBar& bar = Frame()->ToolBar();
@@ -169,13 +173,13 @@ TEST_F(RefusedEdit, ARefusedNameKeepsACommandFromRunningAndTheEditOpen) {
       {"closing", [&] { Window()->close(); }}};
   for (const auto& [way, input] : ways) {
     SCOPED_TRACE(way);
-    EXPECT_EQ(AnswerBoxWithClick(input), "The entered name contains invalid characters.");
+    EXPECT_EQ(AnswerBoxWithClick(input), "The entered name is already in use.");
     EXPECT_TRUE(g.IsEditing());
     EXPECT_EQ(QApplication::focusWidget(), g.GetActiveEditor()->widget());
   }
   EXPECT_TRUE(m_dialogs.requests().empty()) << "Save ran";
   EXPECT_TRUE(Frame()->IsWindowVisible());
-  EXPECT_EQ(Doc()->GetSwitches().GetAt(0)->GetName(), "Ring 1");
+  EXPECT_EQ(Doc()->GetSwitches().GetAt(1)->GetName(), "Ring 2");
 }
 
 TEST_F(RefusedEdit, AClickOnAnotherCellEndsTheEditAndMovesThereAtOnce) {
