@@ -4,20 +4,16 @@
 // kernel ring mapped), beside how long it takes beyond its wait limit.
 // Root only; it skips otherwise.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "platform/profile.h"
+#include "search_bench.h"
 #include "switch/switchconfigstore.h"
 #include "switch/switchdiscovery.h"
 #include "switch/switchentry.h"
-#include "tests/e2e/ops_net.h"
 
 namespace {
 
@@ -45,38 +41,16 @@ bool ResetPeak() {
   return static_cast<bool>(refs);
 }
 
-long PeakKb() {
-  const long hwm = StatusKb("VmHWM");
-  if (hwm >= 0) return hwm;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void BM_FindAllResidentMemory(benchmark::State& state) {
-  if (!CSegment::Unavailable().empty()) {
-    state.SkipWithError(CSegment::Unavailable().c_str());
-    return;
-  }
-  fw::CProfile profile;
-  fw::SetAppProfile(&profile);
+  fw::bench::CSearchBench bench(state);
+  if (!bench.ok()) return;
   CSwitchConfigStore::EnsureOfferedModels(0);
   CSegment seg(kSwitches, 0x51);
   if (!seg.ok()) {
     state.SkipWithError(seg.error().c_str());
-    fw::SetAppProfile(nullptr);
     return;
   }
-  {
-    auto lock = seg.Lock();
-    int i = 0;
-    for (auto& core : seg.cores())
-      fw::ops_e2e::Provision(*core, "mem" + std::to_string(i++), "0104");
-  }
+  fw::bench::ProvisionAll(seg, "mem");
   fw::ops_e2e::CRestrictedCapture backend({seg.host_end()});
   // The library is bound and the devices listed before the idle size is
   // taken: a program that searches has done both long before.
@@ -97,8 +71,8 @@ void BM_FindAllResidentMemory(benchmark::State& state) {
     (void)ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(d.FindAllSwitches(&found, &error));
-    state.SetIterationTime(Seconds(start) - kWaitLimit / 1000.0);
-    added_kb = std::max(added_kb, PeakKb() - idle_kb);
+    state.SetIterationTime(fw::bench::SecondsBeyond(start, kWaitLimit));
+    added_kb = std::max(added_kb, StatusKb("VmHWM") - idle_kb);
     found_count = found.size();
   }
   state.counters["switches_found"] = static_cast<double>(found_count);
@@ -106,7 +80,6 @@ void BM_FindAllResidentMemory(benchmark::State& state) {
   state.counters["search_added_mb"] = static_cast<double>(added_kb) / 1024.0;
   state.counters["peak_resettable"] = resettable ? 1 : 0;
   state.counters["buffer_size_bound"] = fw::InspectCaptureLibrary().bufferSize ? 1 : 0;
-  fw::SetAppProfile(nullptr);
 }
 BENCHMARK(BM_FindAllResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
