@@ -5,16 +5,19 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "app/recoverswitchdlg.h"
 #include "gui_helpers.h"
 #include "platform/message.h"
 #include "screen_env.h"
+#include "screen_server.h"
 #include "shell/switchopswindows.h"
 #include "tests/unit/switch/ops_fixture.h"
 #include "tools/cyclepowerdlg.h"
@@ -37,9 +40,9 @@ QString RootProperty(const char* name) {
 
 // The place of w among the managed windows, from the bottom (-1: not there).
 int StackPlace(QWidget* w) {
-  const QString list = RootProperty("_NET_CLIENT_LIST_STACKING");
   int place = 0;
-  for (const auto& m : QRegularExpression("0x[0-9a-f]+").globalMatch(list)) {
+  for (const auto& m :
+       QRegularExpression("0x[0-9a-f]+").globalMatch(RootProperty("_NET_CLIENT_LIST_STACKING"))) {
     if (m.captured().toULongLong(nullptr, 16) == w->winId()) return place;
     ++place;
   }
@@ -63,37 +66,23 @@ bool ManagerCaughtUp() {
   return false;
 }
 
-QStringList ClickAt(QWidget* w, QPoint at) {
+QStringList ClickAt(QWidget* w, QPoint at = {5, 5}) {
   const QPoint global = w->mapToGlobal(at);
   return {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"};
 }
-
-class WindowManager {
- public:
-  WindowManager() {
-    m_wm.start("openbox", {"--sm-disable"});
-    // Up once it answers: windows mapped during its start may be left alone.
-    m_up = WaitFor([] { return RootProperty("_NET_SUPPORTING_WM_CHECK").contains("0x"); }, 10000) &&
-           ManagerCaughtUp();
-  }
-  ~WindowManager() {
-    m_wm.terminate();
-    if (!m_wm.waitForFinished(5000)) m_wm.kill();
-    m_wm.waitForFinished(5000);
-  }
-  bool up() const { return m_up; }
-
- private:
-  QProcess m_wm;
-  bool m_up = false;
-};
 
 TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWorks) {
   if (fwscreen::Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) on this machine";
   for (const char* tool : {"openbox", "xdotool", "xprop"})
     if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << "no " << tool;
-  WindowManager wm;
-  ASSERT_TRUE(wm.up()) << "openbox did not start";
+  QProcess wm;
+  wm.start("openbox", {"--sm-disable"});
+  const auto stopWm = qScopeGuard([&] { fwscreen::StopVirtualServer(wm); });
+  // Up once it answers: windows mapped during its start may be left alone.
+  ASSERT_TRUE(
+      WaitFor([] { return RootProperty("_NET_SUPPORTING_WM_CHECK").contains("0x"); }, 10000) &&
+      ManagerCaughtUp())
+      << "openbox did not start";
 
   fw::ops_test::ScopedProfile profile;
   fw::ScopedMessageSink messages;
@@ -116,32 +105,28 @@ TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWo
   auto mapped = [](QWidget* w) {
     return w && w->isVisible() && w->windowHandle()->isExposed() && StackPlace(w) >= 0;
   };
-  int step = 0;
-  int prompt = -1, dialog = -1, mainPlace = -1;
+  int step = 0, prompt = -1, dialog = -1, mainPlace = -1;
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [&] {
     if (step == 0 && mapped(dlg.widget())) {
       step = 1;
       // Not waited for: the recovery runs in the click's handler.
-      QProcess::startDetached("xdotool", ClickAt(dlg.GetDlgItem(IDOK)->widget(), QPoint(5, 5)));
+      QProcess::startDetached("xdotool", ClickAt(dlg.GetDlgItem(IDOK)->widget()));
     } else if (step == 1) {
       CCyclePowerDlg* shown = fwtest::VisibleWindow<CCyclePowerDlg>();
       if (!shown || !mapped(shown->widget()) || !ManagerCaughtUp()) return;
       step = 2;
-      // A point of each window that the ones in front leave free.
-      const QRect cover = shown->widget()->frameGeometry();
-      QWidget* d = dlg.widget();
-      const QPoint onDialog(5, 5), onMain(10, 10);
-      EXPECT_FALSE(cover.contains(d->mapToGlobal(onDialog)));
-      EXPECT_FALSE(d->frameGeometry().contains(main.widget()->mapToGlobal(onMain)));
-      RunTool("xdotool", ClickAt(d, onDialog));
-      EXPECT_TRUE(ManagerCaughtUp());
-      RunTool("xdotool", ClickAt(main.widget(), onMain));
-      EXPECT_TRUE(ManagerCaughtUp());
+      // Clicks on a point of each window that the one in front leaves free.
+      for (const auto& [w, front, at] : {std::tuple{dlg.widget(), shown->widget(), QPoint(5, 5)},
+                                         std::tuple{main.widget(), dlg.widget(), QPoint(10, 10)}}) {
+        EXPECT_FALSE(front->frameGeometry().contains(w->mapToGlobal(at)));
+        RunTool("xdotool", ClickAt(w, at));
+        EXPECT_TRUE(ManagerCaughtUp());
+      }
       prompt = StackPlace(shown->widget());
-      dialog = StackPlace(d);
+      dialog = StackPlace(dlg.widget());
       mainPlace = StackPlace(main.widget());
-      RunTool("xdotool", ClickAt(shown->GetDlgItem(IDCANCEL)->widget(), QPoint(5, 5)));
+      RunTool("xdotool", ClickAt(shown->GetDlgItem(IDCANCEL)->widget()));
       step = 3;
     }
   });
