@@ -28,8 +28,8 @@ struct Net {
 };
 
 void BM_ListenBeyondWaitLimit(benchmark::State& state) {
-  fw::bench::CSearchBench bench(state);
-  if (!bench.ok()) return;
+  if (!fw::bench::SwitchesServed(state)) return;
+  fw::ops_test::ScopedProfile profile;
   Net net;
   std::size_t heard = 0;
   for (auto _ : state) {
@@ -48,8 +48,8 @@ void BM_ListenBeyondWaitLimit(benchmark::State& state) {
 BENCHMARK(BM_ListenBeyondWaitLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FindAllBeyondWaitLimit(benchmark::State& state) {
-  fw::bench::CSearchBench bench(state);
-  if (!bench.ok()) return;
+  if (!fw::bench::SwitchesServed(state)) return;
+  fw::ops_test::ScopedProfile profile;
   CSwitchConfigStore::EnsureOfferedModels(0);
   Net net;
   std::size_t found_count = 0;

@@ -42,8 +42,8 @@ bool ResetPeak() {
 }
 
 void BM_FindAllResidentMemory(benchmark::State& state) {
-  fw::bench::CSearchBench bench(state);
-  if (!bench.ok()) return;
+  if (!fw::bench::SwitchesServed(state)) return;
+  fw::ops_test::ScopedProfile profile;
   CSwitchConfigStore::EnsureOfferedModels(0);
   CSegment seg(kSwitches, 0x51);
   if (!seg.ok()) {
