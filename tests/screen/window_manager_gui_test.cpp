@@ -9,9 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
-#include <cstdint>
 #include <tuple>
-#include <vector>
 
 #include "app/recoverswitchdlg.h"
 #include "gui_helpers.h"
@@ -92,7 +90,7 @@ TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWo
   capture.fake.AddDevice("veth0", "Segment A", fw::ops_test::Mac(0xA0, 0xEE));
   capture.fake.Attach("veth0", &core);
   core.knobs().drop_all = true;  // the switch does not answer the restart
-  const std::vector<std::uint8_t> before = core.eerom();
+  const auto before = core.eerom();
   SetToolCommEnv(CToolCommEnv{&capture, &clock, &clock, nullptr});
 
   CWnd main;
