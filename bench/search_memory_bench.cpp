@@ -35,10 +35,7 @@ long StatusKb(const char* field) {
 // Sets the peak resident size back to the current one; false on kernels
 // that cannot, where the peak then counts from the start of the process.
 bool ResetPeak() {
-  std::ofstream refs("/proc/self/clear_refs");
-  refs << "5";
-  refs.flush();
-  return static_cast<bool>(refs);
+  return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
 }
 
 void BM_FindAllResidentMemory(benchmark::State& state) {
@@ -54,11 +51,9 @@ void BM_FindAllResidentMemory(benchmark::State& state) {
   fw::ops_e2e::CRestrictedCapture backend({seg.host_end()});
   // The library is bound and the devices listed before the idle size is
   // taken: a program that searches has done both long before.
-  {
-    std::vector<fw::CaptureDevice> devices;
-    std::string error;
-    (void)backend.FindDevices(&devices, &error);
-  }
+  std::vector<fw::CaptureDevice> devices;
+  std::string error;
+  (void)backend.FindDevices(&devices, &error);
   const bool resettable = ResetPeak();
   long idle_kb = 0, added_kb = 0;
   std::size_t found_count = 0;
@@ -66,7 +61,6 @@ void BM_FindAllResidentMemory(benchmark::State& state) {
     CSwitchDiscovery d(&backend);
     d.SetWaitLimit(kWaitLimit);
     std::vector<std::unique_ptr<CSwitchEntry>> found;
-    std::string error;
     idle_kb = StatusKb("VmRSS");
     (void)ResetPeak();
     const auto start = std::chrono::steady_clock::now();
