@@ -78,10 +78,9 @@ TEST_F(Report, WriteFailuresAreReportedAndLeaveNoHalfReport) {
   Fill();
   const CReportWriter writer(*doc);
   std::string error;
-  EXPECT_FALSE(writer.Write(dir.file("no/such/folder.csv"), CReportWriter::kCsv, "d", &error));
-  EXPECT_EQ(error.rfind("The report could not be written to " + dir.file("no/such/folder.csv"), 0),
-            0u)
-      << error;
+  const std::string missing = dir.file("no/such/folder.csv");
+  EXPECT_FALSE(writer.Write(missing, CReportWriter::kCsv, "d", &error));
+  EXPECT_EQ(error.rfind("The report could not be written to " + missing, 0), 0u) << error;
   // A device is no report: it is refused and left as it is.
   error.clear();
   EXPECT_FALSE(writer.Write("/dev/full", CReportWriter::kText, "d", &error));
