@@ -36,15 +36,13 @@ QString RootProperty(const char* name) {
   return RunTool("xprop", {"-root", "-notype", name});
 }
 
-// The place of w among the managed windows, from the bottom (-1: not there).
-int StackPlace(QWidget* w) {
-  int place = 0;
+// The managed windows, from the bottom.
+QList<WId> Stacking() {
+  QList<WId> ids;
   for (const auto& m :
-       QRegularExpression("0x[0-9a-f]+").globalMatch(RootProperty("_NET_CLIENT_LIST_STACKING"))) {
-    if (m.captured().toULongLong(nullptr, 16) == w->winId()) return place;
-    ++place;
-  }
-  return -1;
+       QRegularExpression("0x[0-9a-f]+").globalMatch(RootProperty("_NET_CLIENT_LIST_STACKING")))
+    ids << m.captured().toULongLong(nullptr, 16);
+  return ids;
 }
 
 // The manager handles its events in order: once it has carried out a
@@ -101,7 +99,7 @@ TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWo
   dlg.m_strMac = "02:4B:33:10:00:07";
 
   auto mapped = [](QWidget* w) {
-    return w && w->isVisible() && w->windowHandle()->isExposed() && StackPlace(w) >= 0;
+    return w && w->isVisible() && w->windowHandle()->isExposed() && Stacking().contains(w->winId());
   };
   int step = 0, prompt = -1, dialog = -1, mainPlace = -1;
   QTimer user;
@@ -121,9 +119,10 @@ TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWo
         RunTool("xdotool", ClickAt(w, at));
         EXPECT_TRUE(ManagerCaughtUp());
       }
-      prompt = StackPlace(shown->widget());
-      dialog = StackPlace(dlg.widget());
-      mainPlace = StackPlace(main.widget());
+      const QList<WId> stack = Stacking();
+      prompt = stack.indexOf(shown->widget()->winId());
+      dialog = stack.indexOf(dlg.widget()->winId());
+      mainPlace = stack.indexOf(main.widget()->winId());
       RunTool("xdotool", ClickAt(shown->GetDlgItem(IDCANCEL)->widget()));
       step = 3;
     }
