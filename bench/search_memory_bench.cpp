@@ -4,20 +4,16 @@
 // kernel ring mapped), beside how long it takes beyond its wait limit.
 // Root only; it skips otherwise.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "platform/profile.h"
+#include "search_bench.h"
 #include "switch/switchconfigstore.h"
 #include "switch/switchdiscovery.h"
 #include "switch/switchentry.h"
-#include "tests/e2e/ops_net.h"
 
 namespace {
 
@@ -39,52 +35,25 @@ long StatusKb(const char* field) {
 // Sets the peak resident size back to the current one; false on kernels
 // that cannot, where the peak then counts from the start of the process.
 bool ResetPeak() {
-  std::ofstream refs("/proc/self/clear_refs");
-  refs << "5";
-  refs.flush();
-  return static_cast<bool>(refs);
-}
-
-long PeakKb() {
-  const long hwm = StatusKb("VmHWM");
-  if (hwm >= 0) return hwm;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
 }
 
 void BM_FindAllResidentMemory(benchmark::State& state) {
-  if (!CSegment::Unavailable().empty()) {
-    state.SkipWithError(CSegment::Unavailable().c_str());
-    return;
-  }
-  fw::CProfile profile;
-  fw::SetAppProfile(&profile);
+  if (!fw::bench::SwitchesServed(state)) return;
+  fw::ops_test::ScopedProfile profile;
   CSwitchConfigStore::EnsureOfferedModels(0);
   CSegment seg(kSwitches, 0x51);
   if (!seg.ok()) {
     state.SkipWithError(seg.error().c_str());
-    fw::SetAppProfile(nullptr);
     return;
   }
-  {
-    auto lock = seg.Lock();
-    int i = 0;
-    for (auto& core : seg.cores())
-      fw::ops_e2e::Provision(*core, "mem" + std::to_string(i++), "0104");
-  }
+  fw::bench::ProvisionAll(seg, "mem");
   fw::ops_e2e::CRestrictedCapture backend({seg.host_end()});
   // The library is bound and the devices listed before the idle size is
   // taken: a program that searches has done both long before.
-  {
-    std::vector<fw::CaptureDevice> devices;
-    std::string error;
-    (void)backend.FindDevices(&devices, &error);
-  }
+  std::vector<fw::CaptureDevice> devices;
+  std::string error;
+  (void)backend.FindDevices(&devices, &error);
   const bool resettable = ResetPeak();
   long idle_kb = 0, added_kb = 0;
   std::size_t found_count = 0;
@@ -92,13 +61,12 @@ void BM_FindAllResidentMemory(benchmark::State& state) {
     CSwitchDiscovery d(&backend);
     d.SetWaitLimit(kWaitLimit);
     std::vector<std::unique_ptr<CSwitchEntry>> found;
-    std::string error;
     idle_kb = StatusKb("VmRSS");
     (void)ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(d.FindAllSwitches(&found, &error));
-    state.SetIterationTime(Seconds(start) - kWaitLimit / 1000.0);
-    added_kb = std::max(added_kb, PeakKb() - idle_kb);
+    state.SetIterationTime(fw::bench::SecondsBeyond(start, kWaitLimit));
+    added_kb = std::max(added_kb, StatusKb("VmHWM") - idle_kb);
     found_count = found.size();
   }
   state.counters["switches_found"] = static_cast<double>(found_count);
@@ -106,7 +74,6 @@ void BM_FindAllResidentMemory(benchmark::State& state) {
   state.counters["search_added_mb"] = static_cast<double>(added_kb) / 1024.0;
   state.counters["peak_resettable"] = resettable ? 1 : 0;
   state.counters["buffer_size_bound"] = fw::InspectCaptureLibrary().bufferSize ? 1 : 0;
-  fw::SetAppProfile(nullptr);
 }
 BENCHMARK(BM_FindAllResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

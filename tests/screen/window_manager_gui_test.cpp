@@ -5,16 +5,17 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
-#include <cstdint>
-#include <vector>
+#include <tuple>
 
 #include "app/recoverswitchdlg.h"
 #include "gui_helpers.h"
 #include "platform/message.h"
 #include "screen_env.h"
+#include "screen_server.h"
 #include "shell/switchopswindows.h"
 #include "tests/unit/switch/ops_fixture.h"
 #include "tools/cyclepowerdlg.h"
@@ -35,15 +36,13 @@ QString RootProperty(const char* name) {
   return RunTool("xprop", {"-root", "-notype", name});
 }
 
-// The place of w among the managed windows, from the bottom (-1: not there).
-int StackPlace(QWidget* w) {
-  const QString list = RootProperty("_NET_CLIENT_LIST_STACKING");
-  int place = 0;
-  for (const auto& m : QRegularExpression("0x[0-9a-f]+").globalMatch(list)) {
-    if (m.captured().toULongLong(nullptr, 16) == w->winId()) return place;
-    ++place;
-  }
-  return -1;
+// The managed windows, from the bottom.
+QList<WId> Stacking() {
+  QList<WId> ids;
+  for (const auto& m :
+       QRegularExpression("0x[0-9a-f]+").globalMatch(RootProperty("_NET_CLIENT_LIST_STACKING")))
+    ids << m.captured().toULongLong(nullptr, 16);
+  return ids;
 }
 
 // The manager handles its events in order: once it has carried out a
@@ -63,37 +62,23 @@ bool ManagerCaughtUp() {
   return false;
 }
 
-QStringList ClickAt(QWidget* w, QPoint at) {
+QStringList ClickAt(QWidget* w, QPoint at = {5, 5}) {
   const QPoint global = w->mapToGlobal(at);
   return {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"};
 }
-
-class WindowManager {
- public:
-  WindowManager() {
-    m_wm.start("openbox", {"--sm-disable"});
-    // Up once it answers: windows mapped during its start may be left alone.
-    m_up = WaitFor([] { return RootProperty("_NET_SUPPORTING_WM_CHECK").contains("0x"); }, 10000) &&
-           ManagerCaughtUp();
-  }
-  ~WindowManager() {
-    m_wm.terminate();
-    if (!m_wm.waitForFinished(5000)) m_wm.kill();
-    m_wm.waitForFinished(5000);
-  }
-  bool up() const { return m_up; }
-
- private:
-  QProcess m_wm;
-  bool m_up = false;
-};
 
 TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWorks) {
   if (fwscreen::Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) on this machine";
   for (const char* tool : {"openbox", "xdotool", "xprop"})
     if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << "no " << tool;
-  WindowManager wm;
-  ASSERT_TRUE(wm.up()) << "openbox did not start";
+  QProcess wm;
+  wm.start("openbox", {"--sm-disable"});
+  const auto stopWm = qScopeGuard([&] { fwscreen::StopVirtualServer(wm); });
+  // Up once it answers: windows mapped during its start may be left alone.
+  ASSERT_TRUE(
+      WaitFor([] { return RootProperty("_NET_SUPPORTING_WM_CHECK").contains("0x"); }, 10000) &&
+      ManagerCaughtUp())
+      << "openbox did not start";
 
   fw::ops_test::ScopedProfile profile;
   fw::ScopedMessageSink messages;
@@ -103,7 +88,7 @@ TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWo
   capture.fake.AddDevice("veth0", "Segment A", fw::ops_test::Mac(0xA0, 0xEE));
   capture.fake.Attach("veth0", &core);
   core.knobs().drop_all = true;  // the switch does not answer the restart
-  const std::vector<std::uint8_t> before = core.eerom();
+  const auto before = core.eerom();
   SetToolCommEnv(CToolCommEnv{&capture, &clock, &clock, nullptr});
 
   CWnd main;
@@ -114,34 +99,31 @@ TEST(WindowManagerOnScreen, ThePowerCyclePromptStaysAboveTheDialogAndItsCancelWo
   dlg.m_strMac = "02:4B:33:10:00:07";
 
   auto mapped = [](QWidget* w) {
-    return w && w->isVisible() && w->windowHandle()->isExposed() && StackPlace(w) >= 0;
+    return w && w->isVisible() && w->windowHandle()->isExposed() && Stacking().contains(w->winId());
   };
-  int step = 0;
-  int prompt = -1, dialog = -1, mainPlace = -1;
+  int step = 0, prompt = -1, dialog = -1, mainPlace = -1;
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [&] {
     if (step == 0 && mapped(dlg.widget())) {
       step = 1;
       // Not waited for: the recovery runs in the click's handler.
-      QProcess::startDetached("xdotool", ClickAt(dlg.GetDlgItem(IDOK)->widget(), QPoint(5, 5)));
+      QProcess::startDetached("xdotool", ClickAt(dlg.GetDlgItem(IDOK)->widget()));
     } else if (step == 1) {
       CCyclePowerDlg* shown = fwtest::VisibleWindow<CCyclePowerDlg>();
       if (!shown || !mapped(shown->widget()) || !ManagerCaughtUp()) return;
       step = 2;
-      // A point of each window that the ones in front leave free.
-      const QRect cover = shown->widget()->frameGeometry();
-      QWidget* d = dlg.widget();
-      const QPoint onDialog(5, 5), onMain(10, 10);
-      EXPECT_FALSE(cover.contains(d->mapToGlobal(onDialog)));
-      EXPECT_FALSE(d->frameGeometry().contains(main.widget()->mapToGlobal(onMain)));
-      RunTool("xdotool", ClickAt(d, onDialog));
-      EXPECT_TRUE(ManagerCaughtUp());
-      RunTool("xdotool", ClickAt(main.widget(), onMain));
-      EXPECT_TRUE(ManagerCaughtUp());
-      prompt = StackPlace(shown->widget());
-      dialog = StackPlace(d);
-      mainPlace = StackPlace(main.widget());
-      RunTool("xdotool", ClickAt(shown->GetDlgItem(IDCANCEL)->widget(), QPoint(5, 5)));
+      // Clicks on a point of each window that the one in front leaves free.
+      for (const auto& [w, front, at] : {std::tuple{dlg.widget(), shown->widget(), QPoint(5, 5)},
+                                         std::tuple{main.widget(), dlg.widget(), QPoint(10, 10)}}) {
+        EXPECT_FALSE(front->frameGeometry().contains(w->mapToGlobal(at)));
+        RunTool("xdotool", ClickAt(w, at));
+        EXPECT_TRUE(ManagerCaughtUp());
+      }
+      const QList<WId> stack = Stacking();
+      prompt = stack.indexOf(shown->widget()->winId());
+      dialog = stack.indexOf(dlg.widget()->winId());
+      mainPlace = stack.indexOf(main.widget()->winId());
+      RunTool("xdotool", ClickAt(shown->GetDlgItem(IDCANCEL)->widget()));
       step = 3;
     }
   });

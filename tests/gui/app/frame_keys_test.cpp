@@ -127,8 +127,7 @@ TEST_F(FrameKeys, AnOpenEditorKeepsItsKeysAndACommandTakesItsTextFirst) {
   for (Qt::Key k : {Qt::Key_Q, Qt::Key_Z, Qt::Key_7}) Key(k);
   Key(Qt::Key_F, Qt::AltModifier);
   ASSERT_TRUE(WaitFor([] { return OpenPopup() != nullptr; }, 2000));
-  Key(Qt::Key_Escape);
-  Key(Qt::Key_Escape);
+  for (int i = 0; i < 2; ++i) Key(Qt::Key_Escape);
   ASSERT_EQ(QApplication::focusWidget(), editor) << "the menu ended the edit";
 
   const std::string path = m_dir.file("Projects/typed.zcf");

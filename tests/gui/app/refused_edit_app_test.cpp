@@ -48,6 +48,10 @@ class RefusedEdit : public ShellTest {
     QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, col, row));
     Drain();
   }
+  void DoubleClickAt(CSheetGridCtrl& g, int col, int row) {
+    QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, col, row));
+    Drain();
+  }
   void Type(const QString& text) {
     for (QChar c : text) QTest::keyClick(Window(), c.toLatin1());
     Drain();
@@ -56,7 +60,6 @@ class RefusedEdit : public ShellTest {
   // a timer, its text kept and its OK button clicked (a second one too).
   std::string AnswerBoxWithClick(const std::function<void()>& input) {
     std::string text;
-    bool clicked = false;
     int boxes = 0;
     QPointer<QMessageBox> last;
     QTimer poll;
@@ -66,7 +69,6 @@ class RefusedEdit : public ShellTest {
       if (box == last || !ok || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
       last = box;
       if (boxes++ == 0) text = box->text().toStdString();
-      clicked = true;
       QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                         ok->mapTo(box, ok->rect().center()));
     });
@@ -78,9 +80,9 @@ class RefusedEdit : public ShellTest {
     });
     guard.start(15000);
     input();
-    WaitFor([&] { return clicked && !QApplication::activeModalWidget(); }, 10000);
+    WaitFor([&] { return boxes > 0 && !QApplication::activeModalWidget(); }, 10000);
     Drain();
-    EXPECT_TRUE(clicked) << "no message box came up";
+    EXPECT_GT(boxes, 0) << "no message box came up";
     EXPECT_LE(boxes, 1) << "the refusal was told twice";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box took no click";
     return text;
@@ -130,8 +132,7 @@ TEST_F(RefusedEdit, ABadAddressLeavesTheSwitchListTakingClicks) {
   Drain();
   const int rows = g.DataStore().GetRowCount();
   ASSERT_EQ(rows, 2);
-  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColMac, 0));
-  Drain();
+  DoubleClickAt(g, kSwitchColMac, 0);
   Type("zz");
   ASSERT_TRUE(g.IsEditing());
   EXPECT_EQ(PressAndClickOk(Qt::Key_Return).rfind("Invalid MAC address format", 0), 0u);
@@ -150,20 +151,18 @@ TEST_F(RefusedEdit, ARefusedNameKeepsACommandFromRunningAndTheEditOpen) {
   ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 2"), 0);
   Drain();
   // A name another switch has is refused only when the edit ends.
-  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 1));
-  Drain();
+  DoubleClickAt(g, kSwitchColName, 1);
   QTest::keyClick(Window(), Qt::Key_End);
   QTest::keyClick(Window(), Qt::Key_Backspace);
   Type("1");
   ASSERT_TRUE(g.IsEditing());
-  // The toolbar's Save button.
   CCoolToolBar& bar = Frame()->ToolBar();
   CRect r;
   bar.GetItemRect(bar.CommandToIndex(ID_FILE_SAVE), &r);
-  const QPoint save = bar.widget()->mapTo(Frame()->widget(),
-                                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  const QPoint save =
+      bar.widget()->mapTo(Frame()->widget(), QPoint(r.CenterPoint().x, r.CenterPoint().y));
   const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-      {"toolbar", [&] { QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, save); }},
+      {"toolbar", [&] { QTest::mouseClick(Window(), Qt::LeftButton, {}, save); }},
       {"menu",
        [&] {
          QTest::keyClick(Window(), Qt::Key_F, Qt::AltModifier);
@@ -210,8 +209,7 @@ TEST_F(RefusedEdit, APasteGoesThroughTheChecksOfTyping) {
   CSwitchListGrid& g = Switches();
   ASSERT_GE(Doc()->AddSwitchFromField(kSwitchColName, "Ring 1"), 0);
   Drain();
-  QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, InWindow(g, kSwitchColName, 0));
-  Drain();
+  DoubleClickAt(g, kSwitchColName, 0);
   ASSERT_TRUE(g.IsEditing());
   QTest::keyClick(Window(), Qt::Key_End);
   ASSERT_TRUE(fw::SetClipboardText("Ring,9"));

@@ -25,8 +25,8 @@ class Selection : public ShellTest {
  protected:
   Selection() : m_capture(fw::SteadyClock()) {
     m_capture.AddDevice("veth-test", "test network", fw::MacAddress{2, 0, 0, 0, 0, 1});
-    // The project's three switches answer on it.
-    for (std::uint8_t last = 1; last <= 3; ++last) {
+    // The project's three switches answer on it, and a fourth one.
+    for (std::uint8_t last = 1; last <= 4; ++last) {
       m_cores.push_back(
           std::make_unique<fw::emu::CSwitchCore>(fw::MacAddress{0x02, 0x4B, 0x33, 0, 0, last}));
       m_capture.Attach("veth-test", m_cores.back().get());
@@ -72,8 +72,8 @@ class Selection : public ShellTest {
     ASSERT_EQ(g.GetCellRectangle(col, 0, r), kGridOk);
     ClickIn(g.GetDlgItem(kGridTopHeadingId)->widget(), QPoint((r.left + r.right) / 2, 5));
   }
-  void Key(Qt::Key key) {
-    QTest::keyClick(Top()->windowHandle(), key);
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QTest::keyClick(Top()->windowHandle(), key, mods);
     Drain();
   }
 
@@ -247,11 +247,8 @@ TEST_F(Selection, SwitchCommandsActOnTheRowShownAfterASort) {
 // A command chosen while an address is typed but not entered goes to the
 // address the row shows: the edit ends first.
 TEST_F(Selection, ACommandGoesToTheAddressBeingTyped) {
-  m_cores.push_back(
-      std::make_unique<fw::emu::CSwitchCore>(fw::MacAddress{0x02, 0x4B, 0x33, 0, 0, 4}));
-  m_capture.Attach("veth-test", m_cores.back().get());
   // Unanswered, the restart ends the load at once; the writes are done by then.
-  m_cores.back()->knobs().ignore_control = true;
+  m_cores[3]->knobs().ignore_control = true;
   ASSERT_EQ(SwitchShown(0), "Alpha");
   QTest::mouseDClick(Top()->windowHandle(), Qt::LeftButton, {},
                      CellsOf(Switches())->mapTo(Top(), Centre(Switches(), kSwitchColMac, 0)));
@@ -259,8 +256,7 @@ TEST_F(Selection, ACommandGoesToTheAddressBeingTyped) {
   for (char c : std::string("00:00:04")) QTest::keyClick(Top()->windowHandle(), c);
   ASSERT_TRUE(Switches().IsEditing());
   // Operations, Load Selected Switch Configuration.
-  QTest::keyClick(Top()->windowHandle(), Qt::Key_O, Qt::AltModifier);
-  Drain();
+  Key(Qt::Key_O, Qt::AltModifier);
   Key(Qt::Key_L);
   ASSERT_TRUE(WaitFor([this] { return m_messages->count() > 0; }, 20000))
       << "the load ended silently";

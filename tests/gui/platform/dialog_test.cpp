@@ -344,9 +344,7 @@ TEST_F(DialogTest, AnOwnedWindowGoingWhileADialogRunsLeavesTheDialogActive) {
       main.CreateEx(0, "", "Main", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
   fwtest::Activate(main.widget());
   CDialog dlg(500, &main);
-  QWidget* running = nullptr;
-  QWidget* activeAfter = nullptr;
-  QWidget* boxOwner = nullptr;
+  QWidget *running = nullptr, *activeAfter = nullptr, *boxOwner = nullptr;
   QWindow *outerWindow = nullptr, *ownerInside = nullptr, *innerWindow = nullptr,
           *ownerAfter = nullptr;
   WhenModal([&](QDialog* d) {

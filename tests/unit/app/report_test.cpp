@@ -78,10 +78,9 @@ TEST_F(Report, WriteFailuresAreReportedAndLeaveNoHalfReport) {
   Fill();
   const CReportWriter writer(*doc);
   std::string error;
-  EXPECT_FALSE(writer.Write(dir.file("no/such/folder.csv"), CReportWriter::kCsv, "d", &error));
-  EXPECT_EQ(error.rfind("The report could not be written to " + dir.file("no/such/folder.csv"), 0),
-            0u)
-      << error;
+  const std::string missing = dir.file("no/such/folder.csv");
+  EXPECT_FALSE(writer.Write(missing, CReportWriter::kCsv, "d", &error));
+  EXPECT_EQ(error.rfind("The report could not be written to " + missing, 0), 0u) << error;
   // A device is no report: it is refused and left as it is.
   error.clear();
   EXPECT_FALSE(writer.Write("/dev/full", CReportWriter::kText, "d", &error));
@@ -96,14 +95,13 @@ TEST_F(Report, NoWriterReplacesAFileNobodyMayWrite) {
   const std::string path = dir.file("locked.ini");
   fw::CProfile settings;  // last in the table: its error is kept
   std::string error;
+  const std::string denied = std::strerror(EACCES);
   const std::pair<std::function<bool()>, std::string> writers[] = {
-      {[&] { return CReportWriter(*doc).Write(path, CReportWriter::kCsv, "d", &error); },
-       std::strerror(EACCES)},
+      {[&] { return CReportWriter(*doc).Write(path, CReportWriter::kCsv, "d", &error); }, denied},
       {[&] { return !fw::SelectMonitorLanguage(path, fw::ProgramFolder(), nullptr, &error); },
-       std::strerror(EACCES)},
+       denied},
       {[&] { return doc->OnSaveDocument(path); }, "read-only"},
-      {[&] { return settings.OpenFile(path) && settings.WriteProfileInt("a", "b", 1); },
-       std::strerror(EACCES)}};
+      {[&] { return settings.OpenFile(path) && settings.WriteProfileInt("a", "b", 1); }, denied}};
   for (const auto& [write, reason] : writers) {
     WriteFile(path, "[fenwardle]\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);

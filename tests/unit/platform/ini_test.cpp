@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -442,8 +441,7 @@ TEST(AtomicWrites, ASaveKeepsOwnerGroupModeAndAttributesWhereTheFileSystemCan) {
     EXPECT_EQ(std::tuple(st.st_uid, st.st_gid, st.st_mode & 07777),
               std::tuple(4242u, 4343u, 0640u));
   }
-  char value[8] = {};
-  EXPECT_TRUE(!attributes || ::getxattr(path.c_str(), "user.line", value, sizeof value) == 5);
+  EXPECT_TRUE(!attributes || ::getxattr(path.c_str(), "user.line", nullptr, 0) == 5);
   for (int err : {ENOSYS, EPERM, EOPNOTSUPP}) {
     disk::ownerError = disk::modeError = err;
     EXPECT_TRUE(WriteFileAtomic(path, "stick", nullptr)) << err;
@@ -505,8 +503,8 @@ TEST(AtomicWrites, AnotherUserNeverOpensTheTemporaryOfAPrivateFile) {
     ::_exit(3);
   }
   ::close(ready[1]);
-  pollfd watching{ready[0], POLLIN, 0};
-  ASSERT_EQ(::poll(&watching, 1, 10000), 1);
+  char none;  // the watcher's end closes once it watches (or ends)
+  ASSERT_EQ(::read(ready[0], &none, 1), 0);
   for (int i = 0; i < 200; ++i) EXPECT_TRUE(WriteFileAtomic(path, "secret", nullptr));
   ::kill(watcher, SIGKILL);
   int status = 0;

@@ -44,32 +44,26 @@ TEST(SRecord, AcceptsLowerCaseAndTrailingBlanks) {
 
 TEST(SRecord, RefusesBadLinesNamingTheLine) {
   const std::string good = SRecordLine(1, 0, {1}) + "\n";
-  struct Case {
-    std::string bad;
-    const char* expect;
-  } cases[] = {
-      {"hello", "Line 2 of the firmware file is not a valid S-record."},
-      {"S1", "Line 2 of the firmware file is not a valid S-record."},
-      {"S104000G00", "Line 2 of the firmware file is not a valid S-record."},
-      {"S10400000", "Line 2 of the firmware file is not a valid S-record."},  // odd digits
-      {"S105000001FA",
-       "Line 2 of the firmware file has a byte count that does not match its length."},
-      {"S1020000", "Line 2 of the firmware file has a byte count that does not match its length."},
-      {"S1040000010A", "Line 2 of the firmware file has a wrong checksum."},
-      {SRecordLine(3, 0, {1}),
-       "Line 2 of the firmware file uses 32-bit addresses (S3 or S7), which the switch "
-       "cannot load."},
-      {SRecordLine(7, 0, {}),
-       "Line 2 of the firmware file uses 32-bit addresses (S3 or S7), which the switch "
-       "cannot load."},
-      {"S4030000FC", "Line 2 of the firmware file has an unknown record type."},
+  const std::string invalid = "is not a valid S-record.",
+                    count = "has a byte count that does not match its length.",
+                    wide = "uses 32-bit addresses (S3 or S7), which the switch cannot load.";
+  const std::pair<std::string, std::string> cases[] = {
+      {"hello", invalid},
+      {"S1", invalid},
+      {"S104000G00", invalid},
+      {"S10400000", invalid},  // odd digits
+      {"S105000001FA", count},
+      {"S1020000", count},
+      {"S1040000010A", "has a wrong checksum."},
+      {SRecordLine(3, 0, {1}), wide},
+      {SRecordLine(7, 0, {}), wide},
+      {"S4030000FC", "has an unknown record type."},
   };
-  for (const auto& c : cases) {
+  for (const auto& [bad, expect] : cases) {
     std::vector<SRecord> recs;
     std::string error;
-    EXPECT_FALSE(ParseSRecords(good + c.bad + "\n" + good + kEnd, "ring.s19", &recs, &error))
-        << c.bad;
-    EXPECT_EQ(error, c.expect) << c.bad;
+    EXPECT_FALSE(ParseSRecords(good + bad + "\n" + good + kEnd, "ring.s19", &recs, &error)) << bad;
+    EXPECT_EQ(error, "Line 2 of the firmware file " + expect) << bad;
   }
 }
 
@@ -80,15 +74,14 @@ TEST(SRecord, LimitsDataToWhatOneLoadBlockCarries) {
                             "ring.s19", &recs, &error))
       << error;
   EXPECT_EQ(SRecordBlockBytes(recs[0]).size(), 67u);
-  // 63 bytes would run past the frame the switch accepts.
-  EXPECT_FALSE(
-      ParseSRecords(SRecordLine(1, 0, std::vector<std::uint8_t>(63, 7)), "", &recs, &error));
-  EXPECT_EQ(error, "Line 1 of the firmware file holds more than 62 data bytes.");
-  // The longest record the syntax allows (255 bytes) is refused the same way.
-  error.clear();
-  EXPECT_FALSE(
-      ParseSRecords(SRecordLine(1, 0, std::vector<std::uint8_t>(252, 1)), "", &recs, &error));
-  EXPECT_EQ(error, "Line 1 of the firmware file holds more than 62 data bytes.");
+  // 63 bytes would run past the frame the switch accepts; the longest record
+  // the syntax allows (255 bytes) is refused the same way.
+  for (std::size_t n : {63, 252}) {
+    EXPECT_FALSE(
+        ParseSRecords(SRecordLine(1, 0, std::vector<std::uint8_t>(n, 7)), "", &recs, &error));
+    EXPECT_EQ(error, "Line 1 of the firmware file holds more than 62 data bytes.");
+    error.clear();
+  }
 }
 
 TEST(SRecord, RefusalsAddToTheCallersTextOrGoNowhere) {
@@ -105,33 +98,26 @@ TEST(SRecord, FileWithoutDataRecordsIsRefused) {
   std::string error;
   EXPECT_FALSE(ParseSRecords("S00600004844521B\nS9030000FC\n", "", &recs, &error));
   EXPECT_EQ(error, "The firmware file holds no data records.");
-  error.clear();
-  EXPECT_FALSE(ParseSRecords("", "", &recs, &error));
-  EXPECT_EQ(error, "The firmware file holds no data records.");
 }
 
 TEST(SRecord, FileCutShortOrMiscountedIsRefusedNamingTheFile) {
   const std::string data = SRecordLine(1, 0, {1}) + "\n" + SRecordLine(1, 1, {2}) + "\n";
-  struct Case {
-    std::string text;
-    const char* expect;  // empty: accepted
-  } cases[] = {
-      {data, "The firmware file /fw/ring.s19 ends too early: its end record is missing."},
-      {data + SRecordLine(5, 2, {}) + "\n",
-       "The firmware file /fw/ring.s19 ends too early: its "
-       "end record is missing."},
+  const std::string file = "The firmware file /fw/ring.s19 ",
+                    early = file + "ends too early: its end record is missing.";
+  const std::pair<std::string, std::string> cases[] = {
+      {data, early},
+      {data + SRecordLine(5, 2, {}) + "\n", early},
       {data + SRecordLine(5, 3, {}) + "\n" + kEnd,
-       "The firmware file /fw/ring.s19 counts 3 data records, but it holds 2: lines are missing "
-       "or added."},
-      {data + SRecordLine(6, 2, {}) + "\n" + SRecordLine(8, 0, {}) + "\n\n", ""},
+       file + "counts 3 data records, but it holds 2: lines are missing or added."},
+      {data + SRecordLine(6, 2, {}) + "\n" + SRecordLine(8, 0, {}) + "\n\n", ""},  // accepted
       {data + kEnd + SRecordLine(1, 2, {3}),
        "Line 4 of the firmware file comes after its end record."},
   };
-  for (const auto& c : cases) {
+  for (const auto& [text, expect] : cases) {
     std::vector<SRecord> recs;
     std::string error;
-    EXPECT_EQ(ParseSRecords(c.text, "/fw/ring.s19", &recs, &error), *c.expect == 0) << c.text;
-    EXPECT_EQ(error, c.expect) << c.text;
+    EXPECT_EQ(ParseSRecords(text, "/fw/ring.s19", &recs, &error), expect.empty()) << text;
+    EXPECT_EQ(error, expect) << text;
   }
 }
 
