@@ -206,15 +206,15 @@ bool CRecoverSwitchDlg::Recover(CSwitchDiscovery& comm, std::string* outcome) {
 void CRecoverSwitchDlg::OnOK() {
   // What went wrong the last time is no longer the news.
   SetDlgItemText(kStatusId, "");
-  EnableWindow(false);
   std::string outcome;
   bool ok = false;
   {
+    // No input while it works; the focus is back where it was after.
+    fw::CDisabledWhileWorking working(*this);
     auto comm = MakeToolDiscovery();
     ok = Recover(*comm, &outcome);
   }
   // The status line keeps what went wrong, so the dialog says it too.
   SetDlgItemText(kStatusId, ok ? std::string() : outcome);
-  EnableWindow(true);
   if (ok) EndDialog(IDOK);
 }

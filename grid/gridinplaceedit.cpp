@@ -63,13 +63,6 @@ std::u32string FirstLine(const std::string& text) {
   return out;
 }
 
-bool PasteKey(UINT vk, Qt::KeyboardModifiers chord) {
-  return (vk == 'V' && chord == Qt::ControlModifier) ||
-         (vk == VK_INSERT && chord == Qt::ShiftModifier);
-}
-bool CopyKey(UINT vk, Qt::KeyboardModifiers chord) {
-  return (vk == 'C' || vk == VK_INSERT) && chord == Qt::ControlModifier;
-}
 constexpr UINT kCtrlC = 3, kCtrlV = 22;
 }  // namespace
 
@@ -148,11 +141,11 @@ void CGridInPlaceEdit::OnKeyDown(UINT vk, UINT, UINT) {
   m_lastKey = vk;
   const int col = m_grid->GetEditColumn(), row = m_grid->GetEditRow();
   // The clipboard keys are the editor's own: a paste is checked as typing is.
-  if (PasteKey(vk, KeyChord())) {
+  if (fw::IsPasteKey(vk, KeyChord())) {
     (void)PasteFromClipboard();
     return;
   }
-  if (CopyKey(vk, KeyChord())) {
+  if (fw::IsCopyKey(vk, KeyChord())) {
     CopySelection();
     return;
   }

@@ -15,6 +15,7 @@
 #include "res/string_ids.h"
 #include "tools/autosizenotewnd.h"
 #include "tools/gridfonts.h"
+#include "tools/switchlistgrid.h"
 
 // ---- note ---------------------------------------------------------------------------
 
@@ -272,6 +273,26 @@ void CEeromGrid::OnCellDoubleClick(int col, int row, CRect* rect, CPoint* point,
 void CEeromGrid::OnGridChar(int* ch, int processed) {
   CSheetGridCtrl::OnGridChar(ch, processed);
   if (ch && *ch > 0x20 && GetCurrentColumn() == kDataCol) (void)BeginCellEditWithKey(*ch);
+}
+
+void CEeromGrid::OnGridKeyDown(int* key, int processed) {
+  CSheetGridCtrl::OnGridKeyDown(key, processed);
+  const int row = GetCurrentRow();
+  if (!key || *key <= 0 || processed || IsEditing() || row < 0 ||
+      row >= static_cast<int>(m_ranges.size()))
+    return;
+  const auto vk = static_cast<unsigned>(*key);
+  if (fw::IsPasteKey(vk, KeyChord())) {
+    *key = 0;
+    std::string text;
+    if (GetClipboardText(text) != kGridClipboardOk || MoveToCell(kDataCol, row) != kGridOk) return;
+    // Typed over the row's bytes; a text with a character that is no
+    // hexadecimal digit leaves the row as it was.
+    (void)fw::PasteIntoGridEditor(*this, text);
+  } else if (fw::IsCopyKey(vk, KeyChord())) {
+    *key = 0;
+    (void)SetClipboardText(DataText(row));  // a clipboard that takes nothing changes nothing
+  }
 }
 
 int CEeromGrid::OnBeforeEdit(int col, int, CWnd** editor) {

@@ -111,6 +111,9 @@ class CEeromGrid : public CSheetGridCtrl {
   void OnCellFetched(int col, int row, CGridCellValue* cell) override;
   void OnCellDoubleClick(int col, int row, CRect* rect, CPoint* point, int processed) override;
   void OnGridChar(int* ch, int processed) override;
+  // The clipboard keys on a row with no entry open: a paste opens the row's
+  // entry with the text, checked as typing is; a copy takes the row's bytes.
+  void OnGridKeyDown(int* key, int processed) override;
   int OnBeforeEdit(int col, int row, CWnd** editor) override;
   int OnEditChar(int col, int row, CWnd* editor, int* ch) override;
   int OnEditDone(int col, int row, CWnd* editor, const std::string& text, int cancelled) override;

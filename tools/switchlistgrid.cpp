@@ -27,6 +27,11 @@ constexpr std::int32_t kButtonOnCurrent = 512;
 namespace fw {
 
 int PasteIntoGridEditor(CSheetGridCtrl& grid, const std::string& text) {
+  // An edit already open takes the text at its caret, as its own paste key does.
+  if (grid.IsEditing()) {
+    auto* edit = dynamic_cast<CGridInPlaceEdit*>(grid.GetActiveEditor());
+    return edit && edit->PasteText(text) ? 0 : 1;
+  }
   if (grid.BeginCellEdit() != kGridOk) return 1;
   CWnd* editor = grid.GetActiveEditor();
   int result = 0;

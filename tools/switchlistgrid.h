@@ -62,7 +62,9 @@ class CSwitchListGrid : public CProjectListGrid {
 };
 
 namespace fw {
-// The in-place edit of a list grid's current cell, filled with text, the caret at its end.
+// The in-place edit of a list grid's current cell, filled with text, the
+// caret at its end; an edit already open takes the text at its caret. Either
+// way the text is checked as the same text typed; 1 when it was refused.
 int PasteIntoGridEditor(CSheetGridCtrl& grid, const std::string& text);
 // Sends a list's right-click message with the point in screen coordinates.
 void SendListContextMessage(CSheetGridCtrl& grid, CWnd* target, UINT message, CPoint point);

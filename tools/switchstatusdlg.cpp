@@ -1,7 +1,5 @@
 #include "tools/switchstatusdlg.h"
 
-#include <QPointer>
-#include <QWidget>
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -146,10 +144,8 @@ void CSwitchStatusDlg::OnTimer(UINT_PTR id) {
   if (m_bBusy) return;
   m_bBusy = true;
   if (!m_bStarted) {
-    // Disabled for the search, the window gives up its focus: it goes back
-    // to the control that had it, which shows it again.
-    QPointer<QWidget> focus = widget() ? widget()->focusWidget() : nullptr;
-    EnableWindow(false);
+    // No input while the switch is searched for.
+    fw::CDisabledWhileWorking working(*this);
     m_bStarted = 1;
     std::string device;
     if (m_comm->FindInterfaceOfSwitch(m_strMac, &device, 0) == 1) {
@@ -158,13 +154,11 @@ void CSwitchStatusDlg::OnTimer(UINT_PTR id) {
       if (const auto cut = shown.find("(Microsoft's"); cut != std::string::npos) shown.resize(cut);
       SetDlgItemText(kInterfaceId, shown);
       PollStatus();
-      EnableWindow(true);
-      if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
     } else {
       KillTimer(kTimerId);
       AfxMessageBox(fw::FormatText("%s <%s>.\n", LoadResString(IDS_SWITCH_MAC_NOT_FOUND), m_strMac),
                     MB_OK | MB_ICONEXCLAMATION);
-      EnableWindow(true);
+      working.Release();
       m_bBusy = false;
       OnCancel();
       return;

@@ -14,6 +14,7 @@
 
 #include "platform/gui/document.h"
 #include "platform/gui/help.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/view.h"
 #include "platform/gui/winapp.h"
 #include "platform/resstring.h"
@@ -323,7 +324,9 @@ bool CFrameWnd::LoadAccelTable(unsigned id) {
 }
 
 bool CFrameWnd::TranslatesKey(QKeyCombination key) const {
-  const Qt::KeyboardModifiers mods = key.keyboardModifiers() & ~Qt::KeypadModifier;
+  // The key is asked about before it becomes a message, so it is read as
+  // every key message is: by its chord alone.
+  const Qt::KeyboardModifiers mods = fw::ChordModifiers(key.keyboardModifiers());
   const QKeySequence pressed(QKeyCombination(mods, key.key()));
   for (const auto& shortcut : m_shortcuts)
     if (shortcut->isEnabled() && shortcut->key() == pressed) return true;

@@ -113,4 +113,13 @@ Qt::KeyboardModifiers ChordModifiers(Qt::KeyboardModifiers modifiers) {
   return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
+bool IsPasteKey(unsigned vk, Qt::KeyboardModifiers chord) {
+  return (vk == 'V' && chord == Qt::ControlModifier) ||
+         (vk == VK_INSERT && chord == Qt::ShiftModifier);
+}
+
+bool IsCopyKey(unsigned vk, Qt::KeyboardModifiers chord) {
+  return (vk == 'C' || vk == VK_INSERT) && chord == Qt::ControlModifier;
+}
+
 }  // namespace fw

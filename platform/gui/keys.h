@@ -77,4 +77,9 @@ int CharFromKey(unsigned vk, Qt::KeyboardModifiers modifiers, char32_t text);
 // Ctrl+Page Down.
 [[nodiscard]] Qt::KeyboardModifiers ChordModifiers(Qt::KeyboardModifiers modifiers);
 
+// The clipboard keys of a text, by virtual key and chord: Ctrl+V and
+// Shift+Insert paste, Ctrl+C and Ctrl+Insert copy.
+[[nodiscard]] bool IsPasteKey(unsigned vk, Qt::KeyboardModifiers chord);
+[[nodiscard]] bool IsCopyKey(unsigned vk, Qt::KeyboardModifiers chord);
+
 }  // namespace fw

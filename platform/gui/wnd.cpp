@@ -386,6 +386,19 @@ CSize DialogBaseUnits(const QFont& font) {
   return CSize(std::max(avg, 1), std::max(fm.height(), 1));
 }
 
+CDisabledWhileWorking::CDisabledWhileWorking(CWnd& wnd)
+    : m_wnd(wnd), m_peer(wnd.widget()), m_focus(m_peer ? m_peer->focusWidget() : nullptr) {
+  (void)m_wnd.EnableWindow(false);
+}
+
+void CDisabledWhileWorking::Release() {
+  if (!m_peer) return;  // released already, or the window went
+  m_peer = nullptr;
+  (void)m_wnd.EnableWindow(true);
+  if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+    m_focus->setFocus(Qt::OtherFocusReason);
+}
+
 namespace {
 std::map<std::string, std::function<std::unique_ptr<CWnd>()>>& ClassRegistry() {
   static std::map<std::string, std::function<std::unique_ptr<CWnd>()>> registry;

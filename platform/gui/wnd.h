@@ -561,4 +561,22 @@ int DispatchDepth();
 // Pixels of dialog units in a font: base units as the dialog manager computes them.
 CSize DialogBaseUnits(const QFont& font);
 
+// Holds a window disabled while it works, and enables it again at Release
+// or at the end of the scope. A disabled window gives up the keyboard focus
+// for good: the control inside it that had the focus gets it back, so the
+// focus mark shows again where the user left it.
+class CDisabledWhileWorking {
+ public:
+  explicit CDisabledWhileWorking(CWnd& wnd);
+  ~CDisabledWhileWorking() { Release(); }
+  CDisabledWhileWorking(const CDisabledWhileWorking&) = delete;
+  CDisabledWhileWorking& operator=(const CDisabledWhileWorking&) = delete;
+  void Release();
+
+ private:
+  CWnd& m_wnd;
+  QPointer<QWidget> m_peer;
+  QPointer<QWidget> m_focus;
+};
+
 }  // namespace fw

@@ -395,6 +395,24 @@ TEST_F(ListGrids, PasteFillsAnEditorOfTheCurrentCell) {
   EXPECT_TRUE(switches.CanPasteIntoEditor());
   EXPECT_EQ(switches.PasteIntoEditor(), 0);
   EXPECT_EQ(Switch(0).GetConfig().GetName(), "Plant");
+
+  // A configuration's name, with no edit open and into one open at its
+  // caret: a pasted comma is told and dropped as a typed one is.
+  ASSERT_TRUE(fw::SetClipboardText("Yard\nSecond line"));
+  EXPECT_EQ(configs.MoveToCell(0, 1), kGridOk);
+  EXPECT_TRUE(configs.CanPasteIntoEditor());
+  EXPECT_EQ(configs.PasteIntoEditor(), 0);
+  ASSERT_TRUE(configs.IsEditing());
+  ASSERT_TRUE(fw::SetClipboardText(",2"));
+  EXPECT_TRUE(configs.CanPasteIntoEditor());
+  EXPECT_EQ(configs.PasteIntoEditor(), 0);
+  Clean();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  Drain();
+  LeaveContinuedEdit(configs);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Invalid character(s) found: ,"});
+  ASSERT_EQ(doc->GetStore().GetCount(), 2);
+  EXPECT_EQ(Config(1).GetName(), "Yard2");
 }
 
 }  // namespace

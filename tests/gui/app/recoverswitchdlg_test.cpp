@@ -157,11 +157,15 @@ QStringList ShownLines(QWidget* w) {
 }
 
 // A failed attempt stays on the status line, the address whole on one line,
-// until the next attempt starts.
+// until the next attempt starts. The control the attempt was started from
+// has the keys again after it, and shows it.
 TEST_F(RecoverSwitch, ASwitchThatNeverEntersItsBootMonitorIsAFailure) {
   core.knobs().drop_all = true;
   Open(1);
-  RecoverNow();
+  fwtest::Activate(dlg.widget());
+  dlg.m_devices.SetFocus();
+  QTest::keyClick(dlg.widget()->windowHandle(), Qt::Key_Return);
+  EXPECT_TRUE(fwtest::FocusShows(dlg.m_devices.widget()));
   const std::string told =
       "Unable to initiate communications with a switch using MAC address <02:4B:33:10:00:07>";
   EXPECT_EQ(Texts(), std::vector<std::string>{told});

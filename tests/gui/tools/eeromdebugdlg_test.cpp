@@ -315,14 +315,30 @@ TEST_F(EeromDebugger, EnterInTheGridAndEscKeepTheDialogAndTheTypedValue) {
 
 // A paste into the byte entry is typed as its characters would be: a text
 // with a character that is no hexadecimal digit goes nowhere; the clipboard
-// keys work as in any text field.
+// keys work as in any text field, and on a row with no entry open.
 TEST_F(EeromDebugger, APasteIsCheckedAsTypingIs) {
   CEeromDebugDlg dlg;
   Open(dlg, MacText(0x11));
   messages->clear();
   QWindow* window = dlg.widget()->windowHandle();
-  EXPECT_EQ(dlg.Grid().MoveToCell(2, 3), kGridOk);
+  EXPECT_EQ(dlg.Grid().MoveToCell(0, 3), kGridOk);
   Cells(dlg)->setFocus();
+  ASSERT_TRUE(fw::SetClipboardText("C0A8XY0101"));
+  QTest::keyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
+  fwtest::Drain();
+  EXPECT_FALSE(dlg.Grid().IsEditing());
+  ASSERT_TRUE(fw::SetClipboardText("abcd\nFF"));
+  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_NE(Editor(dlg), nullptr);
+  EXPECT_EQ(Editor(dlg)->toPlainText(), "abcd");
+  QTest::keyClick(window, Qt::Key_Return);
+  fwtest::Drain();
+  EXPECT_EQ(dlg.Grid().GetCellText(2, 3).value_or(""), "ABCD");
+  EXPECT_EQ(dlg.Grid().MoveToCell(1, 3), kGridOk);
+  QTest::keyClick(window, Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(fw::GetClipboardText(), "ABCD");
+
+  EXPECT_EQ(dlg.Grid().MoveToCell(2, 3), kGridOk);
   QTest::keyClick(window, Qt::Key_1);
   ASSERT_NE(Editor(dlg), nullptr);
   ASSERT_TRUE(fw::SetClipboardText("C0A8XY0101"));
